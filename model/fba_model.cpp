@@ -1,0 +1,50 @@
+#include "model/fba_model.h"
+
+bool FBA_model::is_empty() const { return species.empty() && reactions.empty(); }
+
+int FBA_model::count_visible_reactions() const {
+    int count = 0;
+    for (const auto& entry : reactions) {
+        if (!entry.second.hidden) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int FBA_model::count_visible_species() const {
+    int count = 0;
+    for (const auto& entry : species) {
+        if (!entry.second.hidden) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+namespace {
+
+template <typename Map>
+void compact_flags(const Map& records, std::vector<bool>& out, const std::vector<bool>& all) {
+    std::size_t i = 0;
+    std::size_t k = 0;
+    for (const auto& entry : records) {
+        if (!entry.second.hidden) {
+            if (k < out.size()) {
+                out[k] = i < all.size() && all[i];
+            }
+            ++k;
+        }
+        ++i;
+    }
+}
+
+} // namespace
+
+void FBA_model::compact_reaction_flags(std::vector<bool>& out, const std::vector<bool>& all) const {
+    compact_flags(reactions, out, all);
+}
+
+void FBA_model::compact_species_flags(std::vector<bool>& out, const std::vector<bool>& all) const {
+    compact_flags(species, out, all);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// Records hold no pointers to each other: every cross-reference is an id.
+// std::string compares bytes as unsigned values, a prefix first: that is map order.
+
+struct Compartment {
+    std::string name;
+    std::string outside; // id of the enclosing compartment, or empty
+};
+
+struct Species {
+    bool hidden = false;
+    bool saved_hidden = false;
+    std::array<double, 2> position{0.0, 0.0};
+    std::array<double, 2> saved_position{0.0, 0.0};
+    std::string name;
+    std::string formula;
+    std::string kegg;
+    std::string compartment;
+    bool boundary_condition = false;
+    // FBA RodovUreruz, Bidirectional RodovUreruz, Dynamic method
+    std::array<bool, 3> blocked{false, false, false};
+};
+
+struct Reaction {
+    bool hidden = false;
+    bool saved_hidden = false;
+    std::array<double, 2> position{0.0, 0.0};
+    std::array<double, 2> saved_position{0.0, 0.0};
+    std::string name;
+    bool reversible = false; // whoever creates the record sets it
+    double lower_bound = 0.0;
+    double upper_bound = 0.0;
+    double objective_coefficient = 0.0;
+    double k_equilibrium = 1.0; // edited in the form only, never in SBML
+    std::string kegg;
+    std::set<std::string> genes;
+    std::map<std::string, double> reactants;
+    std::map<std::string, double> products;
+    std::array<bool, 3> blocked{false, false, false};
+};
+
+struct Undo_record {
+    int step = 0;
+    int kind = 3; // 0 added, 1 removed, 2 changed, 3 unset
+    std::map<std::string, Compartment> compartments;
+    std::map<std::string, Species> species;
+    std::map<std::string, Reaction> reactions;
+};
+
+class FBA_model {
+public:
+    std::vector<Undo_record> history;
+    int current_step = -1;
+    std::map<std::string, Compartment> compartments;
+    std::map<std::string, Species> species;
+    std::map<std::string, Reaction> reactions;
+    std::string model_id;
+    std::string flux_unit;
+
+    // True when there are neither species nor reactions; compartments do not count.
+    bool is_empty() const;
+    int count_visible_reactions() const;
+    int count_visible_species() const;
+    // Copies the bits of `all` (one per record) for the records that are not hidden into
+    // consecutive bits of `out`; bits of `out` past the visible count are left alone.
+    void compact_reaction_flags(std::vector<bool>& out, const std::vector<bool>& all) const;
+    void compact_species_flags(std::vector<bool>& out, const std::vector<bool>& all) const;
+
+    // SBML reading and writing. Results: 0 success, non-zero a failure code.
+    int load(const std::string& path);
+    int save_sbml(const std::string& path);
+
+    // Edit history: each call records one step that undo and redo walk.
+    bool set_compartment(const std::string& old_id, const std::string& new_id, Compartment compartment);
+    bool set_reaction(const std::string& old_id, const std::string& new_id, Reaction reaction);
+    bool set_species(const std::string& old_id, const std::string& new_id, Species species);
+    void truncate_history();
+    void undo();
+    void redo();
+
+    // Removals and purges; new_action starts a new undoable step.
+    int purge_reactions(const std::vector<std::string>& ids, bool new_action, bool reuse_last_record);
+    int purge_species(const std::vector<std::string>& ids, bool new_action, bool reuse_last_record);
+    int purge_empty_reactions(bool new_action);
+    int purge_orphan_species(bool new_action);
+    int purge_flagged(int method, bool new_action);
+    int keep_largest_cluster(bool new_action);
+    int remove_species(const std::vector<std::string>& ids, bool new_action);
+    int remove_compartment_species(const std::string& text, bool new_action);
+    int remove_species_by_pattern(const std::string& text, int mode, bool new_action);
+    bool remove_compartment(const std::string& id, bool new_action);
+
+    std::vector<std::string> find_species_by_pattern(const std::string& text, int mode) const;
+};
+
+// Connected-component labelling over node numbers or ids.
+void label_component(int node, int label, const std::vector<std::vector<int>>& adjacency,
+                     std::vector<int>& labels);
+void label_id_component(const std::string& id, int label,
+                        const std::map<std::string, std::set<std::string>>& neighbours,
+                        std::map<std::string, int>& labels);
