@@ -1,0 +1,39 @@
+#pragma once
+
+#include "analysis/component_matrix.h"
+
+#include <map>
+#include <set>
+
+// Roles of the component under work; rewritten at the start of every component pass.
+extern Role_map reaction_roles;
+extern Role_map species_roles;
+void assign_reaction_roles(const Role_map& roles);
+void assign_species_roles(const Role_map& roles);
+
+// A linear combination of reactions that runs as one; dead from its first reason on.
+struct Reaction_combination {
+    std::map<int, int> reasons; // species key (or -1 / cycle id) -> reason code
+    bool reversible = false;
+    std::map<int, double> coefficients;                // reaction key -> multiplier
+    std::map<int, std::set<int>> species_reactions;   // species key -> reactions of this combination
+
+    Reaction_combination() = default;
+    // Reads reaction_roles, which must hold the reaction.
+    Reaction_combination(int reaction, bool reversible);
+};
+
+using Combination_set = std::map<int, Reaction_combination>;
+using Reasons = std::map<int, int>;
+
+struct Net_coefficient {
+    double x = 0.0;
+    bool reversible = false;
+    bool monotone = true;
+};
+
+// Net coefficient of species s over the reactions of c that touch it; |x| < 1e-10 counts as 0.
+Net_coefficient net_species_coefficient(const Reaction_combination& c, int s);
+void scale_combination(Reaction_combination& c, double factor);
+// Adds every reason whose key is not there yet.
+void merge_into_combination(Reaction_combination& c, Reasons reasons);
