@@ -243,3 +243,85 @@ bool FBA_model::remove_compartment(const std::string& id, bool new_action) {
     compartments.erase(found);
     return true;
 }
+
+int FBA_model::remove_species_by_pattern(const std::string& text, int mode, bool new_action) {
+    if (new_action) {
+        truncate_history();
+    }
+    const std::vector<std::string> ids = find_species_by_pattern(text, mode);
+    if (ids.empty()) {
+        return 0;
+    }
+    strip_species(ids);
+    return static_cast<int>(ids.size());
+}
+
+int FBA_model::keep_largest_cluster(bool new_action) {
+    if (new_action) {
+        truncate_history();
+    }
+    // A reaction and a species with the same id are one node.
+    std::map<std::string, std::set<std::string>> neighbours;
+    std::map<std::string, int> labels;
+    for (const auto& entry : reactions) {
+        neighbours[entry.first];
+        labels.emplace(entry.first, 0);
+    }
+    for (const auto& entry : species) {
+        neighbours[entry.first];
+        labels.emplace(entry.first, 0);
+    }
+    for (const auto& entry : reactions) {
+        for (const auto& side : {&entry.second.reactants, &entry.second.products}) {
+            for (const auto& term : *side) {
+                neighbours[entry.first].insert(term.first);
+                neighbours[term.first].insert(entry.first);
+                labels.emplace(term.first, 0);
+            }
+        }
+    }
+
+    int last_label = 0;
+    for (auto& entry : labels) {
+        if (entry.second == 0) {
+            label_id_component(entry.first, ++last_label, neighbours, labels);
+        }
+    }
+    if (last_label == 0) {
+        return 0;
+    }
+    std::vector<int> sizes(last_label + 1, 0);
+    for (const auto& entry : labels) {
+        ++sizes[entry.second];
+    }
+    int largest = 1;
+    for (int label = 2; label <= last_label; ++label) {
+        if (sizes[label] > sizes[largest]) {
+            largest = label;
+        }
+    }
+
+    std::vector<std::string> reaction_ids;
+    std::vector<std::string> species_ids;
+    for (const auto& entry : labels) {
+        if (entry.second == largest) {
+            continue;
+        }
+        // A node that is both a reaction and a species takes both out.
+        if (reactions.count(entry.first) > 0) {
+            reaction_ids.push_back(entry.first);
+        }
+        if (species.count(entry.first) > 0) {
+            species_ids.push_back(entry.first);
+        }
+    }
+    bool opened = false;
+    if (!reaction_ids.empty()) {
+        take_reactions(reaction_ids, open_step(1));
+        opened = true;
+    }
+    if (!species_ids.empty()) {
+        take_species_with_reactions(species_ids, opened ? append_to_step(1) : open_step(1));
+    }
+    return static_cast<int>(reactions.size() + species.size());
+}
