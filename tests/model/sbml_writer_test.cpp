@@ -168,6 +168,15 @@ TEST(SbmlWriter, GoldenFileAndSavedBox) {
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"edge.xml"}));
 }
 
+TEST(SbmlWriter, SavedBoxWithLongModelId) {
+    const std::string dir = fresh_dir("long_id");
+    FBA_model model = edge_model();
+    model.model_id = "a_model_id_far_longer_than_its_column";
+    const Saved saved = save_captured(model, dir + "/long.xml");
+    ASSERT_EQ(saved.result, 0);
+    EXPECT_EQ(saved.output, read_text(data_dir + "/goldens/saved_box_long_id.out"));
+}
+
 TEST(SbmlWriter, EdgeModelReadsBackAsDocumented) {
     const std::string dir = fresh_dir("edge_back");
     FBA_model model = edge_model();
