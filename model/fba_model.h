@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -77,7 +78,9 @@ public:
     int load(const std::string& path);
     int save_sbml(const std::string& path);
 
-    // Edit history: each call records one step that undo and redo walk.
+    // Edit history: each call records one step that undo and redo walk. The set operations
+    // replace old_id by the record under new_id, or add it when old_id is empty or unknown; they
+    // refuse (false, nothing recorded) when new_id already names another element of the kind.
     bool set_compartment(const std::string& old_id, const std::string& new_id, Compartment compartment);
     bool set_reaction(const std::string& old_id, const std::string& new_id, Reaction reaction);
     bool set_species(const std::string& old_id, const std::string& new_id, Species species);
@@ -98,6 +101,17 @@ public:
     bool remove_compartment(const std::string& id, bool new_action);
 
     std::vector<std::string> find_species_by_pattern(const std::string& text, int mode) const;
+
+private:
+    // Records are addressed by index: the history may reallocate on every append.
+    std::size_t open_step(int kind);
+    std::size_t append_to_step(int kind);
+    // The record a purge writes into: a new step, or the last record when reuse_last_record.
+    std::size_t purge_record(bool reuse_last_record, const char* warning);
+    void take_reactions(const std::vector<std::string>& ids, std::size_t record);
+    void take_species_with_reactions(const std::vector<std::string>& ids, std::size_t record);
+    // One step: a removed record of the species, a changed record of the reactions they are stripped from.
+    void strip_species(const std::vector<std::string>& ids);
 };
 
 // Connected-component labelling over node numbers or ids.

@@ -1,0 +1,254 @@
+#include "model/fba_model.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+const char* const changed_missing = "\nWarning! In FBA_model::undo - could not find changed element!!\n\n";
+
+// The view state stays with the model: a copy that leaves or enters the history takes it over.
+template <typename Record>
+void take_view_state(Record& stored, const Record& live) {
+    stored.hidden = live.hidden;
+    stored.saved_hidden = live.saved_hidden;
+    stored.position = live.position;
+    stored.saved_position = live.saved_position;
+    stored.blocked = live.blocked;
+}
+
+void take_view_state(Compartment&, const Compartment&) {}
+
+template <typename Map>
+void insert_all(Map& live, const Map& stored) {
+    for (const auto& entry : stored) {
+        live.insert(entry);
+    }
+}
+
+template <typename Map>
+void erase_all(Map& live, Map& stored) {
+    for (auto& entry : stored) {
+        auto it = live.find(entry.first);
+        if (it == live.end()) {
+            continue;
+        }
+        take_view_state(entry.second, it->second);
+        live.erase(it);
+    }
+}
+
+// A changed record holds the other version of its elements, so one exchange serves undo and redo.
+template <typename Map>
+void exchange_all(Map& live, Map& stored) {
+    for (auto& entry : stored) {
+        auto it = live.find(entry.first);
+        if (it == live.end()) {
+            std::fputs(changed_missing, stdout);
+            continue;
+        }
+        take_view_state(entry.second, it->second);
+        std::swap(entry.second, it->second);
+    }
+}
+
+// Moves the entry old_id of a stoichiometry map to new_id; erasing before inserting keeps the
+// entry when the two ids are equal.
+void rename_entry(std::map<std::string, double>& entries, const std::string& old_id, const std::string& new_id) {
+    auto node = entries.extract(old_id);
+    if (node.empty()) {
+        return;
+    }
+    node.key() = new_id;
+    entries.insert(std::move(node));
+}
+
+bool id_taken(bool old_known, const std::string& old_id, const std::string& new_id, bool new_known) {
+    return new_known && (!old_known || old_id != new_id);
+}
+
+} // namespace
+
+std::size_t FBA_model::open_step(int kind) {
+    ++current_step;
+    return append_to_step(kind);
+}
+
+std::size_t FBA_model::append_to_step(int kind) {
+    history.emplace_back();
+    Undo_record& record = history.back();
+    record.kind = kind;
+    record.step = current_step;
+    return history.size() - 1;
+}
+
+void FBA_model::truncate_history() {
+    for (auto it = history.begin(); it != history.end(); ++it) {
+        if (it->step > current_step) {
+            history.erase(it, history.end());
+            return;
+        }
+    }
+}
+
+bool FBA_model::set_compartment(const std::string& old_id, const std::string& new_id, Compartment compartment) {
+    const bool old_known = !old_id.empty() && compartments.count(old_id) > 0;
+    if (id_taken(old_known, old_id, new_id, compartments.count(new_id) > 0)) {
+        std::fputs("\nWarning! FBA_model::set_compartment - the new id names another compartment, nothing "
+                   "changed!\n\n",
+                   stdout);
+        return false;
+    }
+    truncate_history();
+    if (!old_known) {
+        history[open_step(0)].compartments.emplace(new_id, compartment);
+        compartments.emplace(new_id, std::move(compartment));
+        return true;
+    }
+
+    const std::size_t changed = open_step(2);
+    for (auto& entry : species) {
+        if (entry.second.compartment == old_id) {
+            history[changed].species.insert(entry);
+            entry.second.compartment = new_id;
+        }
+    }
+    for (auto& entry : compartments) {
+        if (entry.second.outside == old_id) {
+            history[changed].compartments.insert(entry);
+            entry.second.outside = new_id;
+        }
+    }
+
+    const std::size_t removed = append_to_step(1);
+    auto old_entry = compartments.find(old_id);
+    history[removed].compartments.insert(*old_entry);
+    compartments.erase(old_entry);
+
+    const std::size_t added = append_to_step(0);
+    history[added].compartments.emplace(new_id, compartment);
+    compartments.emplace(new_id, std::move(compartment));
+    return true;
+}
+
+bool FBA_model::set_reaction(const std::string& old_id, const std::string& new_id, Reaction reaction) {
+    const bool old_known = !old_id.empty() && reactions.count(old_id) > 0;
+    if (id_taken(old_known, old_id, new_id, reactions.count(new_id) > 0)) {
+        std::fputs("\nWarning! FBA_model::set_reaction - the new id names another reaction, nothing changed!\n\n",
+                   stdout);
+        return false;
+    }
+    truncate_history();
+    if (old_known) {
+        const std::size_t removed = open_step(1);
+        auto old_entry = reactions.find(old_id);
+        history[removed].reactions.insert(*old_entry);
+        reactions.erase(old_entry);
+        history[append_to_step(0)].reactions.emplace(new_id, reaction);
+    } else {
+        history[open_step(0)].reactions.emplace(new_id, reaction);
+    }
+    reactions.emplace(new_id, std::move(reaction));
+    return true;
+}
+
+bool FBA_model::set_species(const std::string& old_id, const std::string& new_id, Species species_record) {
+    const bool old_known = !old_id.empty() && species.count(old_id) > 0;
+    if (id_taken(old_known, old_id, new_id, species.count(new_id) > 0)) {
+        std::fputs("\nWarning! FBA_model::set_species - the new id names another species, nothing changed!\n\n",
+                   stdout);
+        return false;
+    }
+    truncate_history();
+    if (!old_known) {
+        history[open_step(0)].species.emplace(new_id, species_record);
+        species.emplace(new_id, std::move(species_record));
+        return true;
+    }
+
+    const std::size_t changed = open_step(2);
+    for (auto& entry : reactions) {
+        Reaction& reaction = entry.second;
+        if (reaction.reactants.count(old_id) == 0 && reaction.products.count(old_id) == 0) {
+            continue;
+        }
+        history[changed].reactions.insert(entry);
+        rename_entry(reaction.reactants, old_id, new_id);
+        rename_entry(reaction.products, old_id, new_id);
+    }
+
+    const std::size_t removed = append_to_step(1);
+    auto old_entry = species.find(old_id);
+    history[removed].species.insert(*old_entry);
+    species.erase(old_entry);
+
+    const std::size_t added = append_to_step(0);
+    history[added].species.emplace(new_id, species_record);
+    species.emplace(new_id, std::move(species_record));
+    return true;
+}
+
+void FBA_model::undo() {
+    if (history.empty() || current_step < 0) {
+        return;
+    }
+    // Newest first, so the records of a step are undone in the reverse order of their making.
+    for (std::size_t i = history.size(); i-- > 0;) {
+        Undo_record& record = history[i];
+        if (record.step != current_step) {
+            continue;
+        }
+        switch (record.kind) {
+        case 0:
+            erase_all(compartments, record.compartments);
+            erase_all(species, record.species);
+            erase_all(reactions, record.reactions);
+            break;
+        case 1:
+            insert_all(compartments, record.compartments);
+            insert_all(species, record.species);
+            insert_all(reactions, record.reactions);
+            break;
+        case 2:
+            exchange_all(compartments, record.compartments);
+            exchange_all(species, record.species);
+            exchange_all(reactions, record.reactions);
+            break;
+        default:
+            break;
+        }
+    }
+    --current_step;
+}
+
+void FBA_model::redo() {
+    if (history.empty() || current_step >= history.back().step) {
+        return;
+    }
+    const int step = current_step + 1;
+    for (Undo_record& record : history) {
+        if (record.step != step) {
+            continue;
+        }
+        switch (record.kind) {
+        case 0:
+            insert_all(compartments, record.compartments);
+            insert_all(species, record.species);
+            insert_all(reactions, record.reactions);
+            break;
+        case 1:
+            erase_all(compartments, record.compartments);
+            erase_all(species, record.species);
+            erase_all(reactions, record.reactions);
+            break;
+        case 2:
+            exchange_all(compartments, record.compartments);
+            exchange_all(species, record.species);
+            exchange_all(reactions, record.reactions);
+            break;
+        default:
+            break;
+        }
+    }
+    current_step = step;
+}

@@ -1,0 +1,305 @@
+#include "model/fba_model.h"
+#include "model/sbml_text.h"
+
+#include <pugixml.hpp>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Reads the whole file; false when it cannot be opened or read (a directory fails here too).
+bool read_file(const std::string& path, std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        text.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        text.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+bool has_blank_only(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text != ' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The gene association sits in the first direct text of notes (the program's own files) or in a
+// nested element such as an XHTML paragraph (most other tools).
+void read_notes(const pugi::xml_node& notes, std::set<std::string>& genes) {
+    const char* direct = notes.text().get();
+    if (has_gene_key(direct)) {
+        read_gene_ids(direct, genes);
+        return;
+    }
+    pugi::xml_node node = notes.first_child();
+    while (node) {
+        const pugi::xml_node_type type = node.type();
+        if ((type == pugi::node_pcdata || type == pugi::node_cdata) && has_gene_key(node.value())) {
+            read_gene_ids(node.value(), genes);
+            return;
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != notes && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (node == notes) {
+            return;
+        }
+        node = node.next_sibling();
+    }
+}
+
+void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
+                     bool reactants, std::map<std::string, double>& into) {
+    for (pugi::xml_node reference = list.child("speciesReference"); reference;
+         reference = reference.next_sibling("speciesReference")) {
+        const pugi::xml_attribute species = reference.attribute("species");
+        if (!species) {
+            std::printf("\n\n Warning! In FBA_model::load could not load reactant species!\n\n");
+            continue;
+        }
+        if (model.species.find(species.value()) == model.species.end()) {
+            std::printf(reactants
+                            ? "\n Warning! In FBA_model::load could not find reactant %s from reaction %s "
+                              "in species list. Skipping empty reactant!"
+                            : "\n Warning! In FBA_model::load could not find product %s from reaction %s "
+                              "in species list. Skipping empty product!",
+                        species.value(), reaction_id.c_str());
+            continue;
+        }
+        double stoichiometry = 1.0;
+        const pugi::xml_attribute value = reference.attribute("stoichiometry");
+        if (value) {
+            stoichiometry = read_number(value.value());
+        } else {
+            std::printf(reactants
+                            ? "\n Warning! In FBA_model::load could not load reactant stoichiometry for %s! "
+                              "Assumed = 1.0."
+                            : "\n Warning! In FBA_model::load could not load product stoichiometry for %s! "
+                              "Assumed = 1.0.",
+                        reaction_id.c_str());
+        }
+        into.emplace(species.value(), stoichiometry);
+    }
+}
+
+void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
+    const pugi::xml_node list = reaction_node.child("kineticLaw").child("listOfParameters");
+    for (pugi::xml_node parameter = list.child("parameter"); parameter;
+         parameter = parameter.next_sibling("parameter")) {
+        const char* id = parameter.attribute("id").value();
+        double* field = nullptr;
+        if (std::strcmp(id, "LOWER_BOUND") == 0) {
+            field = &reaction.lower_bound;
+        } else if (std::strcmp(id, "UPPER_BOUND") == 0) {
+            field = &reaction.upper_bound;
+        } else if (std::strcmp(id, "OBJECTIVE_COEFFICIENT") == 0) {
+            field = &reaction.objective_coefficient;
+        }
+        if (field != nullptr) {
+            *field = read_number(parameter.attribute("value").value());
+        }
+    }
+}
+
+int read_compartments(const pugi::xml_node& model_node, FBA_model& model) {
+    const pugi::xml_node list = model_node.child("listOfCompartments");
+    for (pugi::xml_node node = list.child("compartment"); node; node = node.next_sibling("compartment")) {
+        const pugi::xml_attribute id = node.attribute("id");
+        if (!id) {
+            std::printf("\n\n Error! In FBA_model::load could not load compartment id!\n\n");
+            return -3;
+        }
+        Compartment compartment;
+        if (const pugi::xml_attribute name = node.attribute("name")) {
+            compartment.name = name.value();
+        } else {
+            std::printf("\n\n Warning! In FBA_model::load could not load compartment [%s] name!\n\n",
+                        id.value());
+        }
+        if (const pugi::xml_attribute outside = node.attribute("outside")) {
+            compartment.outside = outside.value();
+        }
+        model.compartments.emplace(id.value(), std::move(compartment));
+    }
+    return 0;
+}
+
+int read_species(const pugi::xml_node& list, FBA_model& model) {
+    for (pugi::xml_node node = list.child("species"); node; node = node.next_sibling("species")) {
+        const pugi::xml_attribute id = node.attribute("id");
+        if (!id) {
+            std::printf("\n\n Error! In FBA_model::load could not load species id!\n\n");
+            return -3;
+        }
+        Species species;
+        if (const pugi::xml_attribute name = node.attribute("name")) {
+            // The program's own files carry the formula after the first "_".
+            const char* text = name.value();
+            const char* cut = std::strchr(text, '_');
+            if (cut == nullptr) {
+                species.name = text;
+            } else {
+                species.name.assign(text, cut);
+                species.formula = cut + 1;
+            }
+        } else {
+            std::printf("\n\n Warning! In FBA_model::load could not load species name!\n\n");
+        }
+        if (const pugi::xml_attribute kegg = node.attribute("kegg")) {
+            if (!has_blank_only(kegg.value())) {
+                species.kegg = kegg.value();
+            }
+        }
+        if (const pugi::xml_attribute compartment = node.attribute("compartment")) {
+            if (model.compartments.find(compartment.value()) != model.compartments.end()) {
+                species.compartment = compartment.value();
+            } else {
+                std::printf(
+                    "\n Warning! In FBA_model::load species %s belongs to an undefined compartment %s ! "
+                    "Skipping undefined compartment. ",
+                    id.value(), compartment.value());
+            }
+        }
+        species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
+        model.species.emplace(id.value(), std::move(species));
+    }
+    return 0;
+}
+
+int read_reactions(const pugi::xml_node& list, FBA_model& model) {
+    for (pugi::xml_node node = list.child("reaction"); node; node = node.next_sibling("reaction")) {
+        const pugi::xml_attribute id_attribute = node.attribute("id");
+        if (!id_attribute) {
+            std::printf("\n\n Error! In FBA_model::load could not load reaction id!\n\n");
+            return -3;
+        }
+        const std::string id = id_attribute.value();
+        Reaction reaction;
+        if (const pugi::xml_attribute name = node.attribute("name")) {
+            reaction.name = name.value();
+        } else {
+            std::printf("\n\n Warning! In FBA_model::load could not load reaction name!\n\n");
+        }
+        if (const pugi::xml_attribute kegg = node.attribute("kegg")) {
+            if (!has_blank_only(kegg.value())) {
+                reaction.kegg = kegg.value();
+            }
+        }
+        // SBML Level 2 reactions are reversible unless they say otherwise.
+        const pugi::xml_attribute reversible = node.attribute("reversible");
+        reaction.reversible = !reversible || is_true(reversible.value());
+        if (const pugi::xml_node notes = node.child("notes")) {
+            read_notes(notes, reaction.genes);
+        }
+        if (const pugi::xml_node reactants = node.child("listOfReactants")) {
+            read_references(reactants, id, model, true, reaction.reactants);
+        }
+        if (const pugi::xml_node products = node.child("listOfProducts")) {
+            read_references(products, id, model, false, reaction.products);
+        }
+        read_parameters(node, reaction);
+        model.reactions.emplace(id, std::move(reaction));
+    }
+    return 0;
+}
+
+} // namespace
+
+int FBA_model::load(const std::string& path) {
+    history.clear();
+    current_step = -1;
+
+    std::string text;
+    if (!read_file(path, text)) {
+        std::printf("\n\n FBA_model::load: Could not load file with the given name!\n\n");
+        std::fflush(stdout);
+        return 1;
+    }
+    // The text ends at its first NUL byte.
+    const std::size_t length = std::strlen(text.c_str());
+
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), length, pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+        std::size_t offset = parsed.offset > 0 ? static_cast<std::size_t>(parsed.offset) : 0;
+        if (offset > length) {
+            offset = length;
+        }
+        const std::string excerpt = text.substr(offset, 100);
+        std::printf("\n\n!!!!! FBA_model::load SBML parsing error: %s !!!!!\n\n", parsed.description());
+        std::printf("Error in: \n %s \n\n", excerpt.c_str());
+        std::fflush(stdout);
+        return -1;
+    }
+    text = std::string();
+
+    int result = 0;
+    const pugi::xml_node sbml = document.child("sbml");
+    const pugi::xml_node model_node = sbml.child("model");
+    if (!sbml) {
+        std::printf("\n\n FBA_model::load content error. No SBML branch found in the file!!!!\n\n");
+        result = -2;
+    } else if (!model_node) {
+        std::printf("\n\n FBA_model::load content error. No model branch found in the file!!!!\n\n");
+        result = -2;
+    }
+    if (result == 0) {
+        const pugi::xml_attribute id = model_node.attribute("id");
+        model_id = id ? id.value() : "nan";
+        const pugi::xml_attribute unit =
+            model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
+        flux_unit = unit ? unit.value() : "nan";
+        result = read_compartments(model_node, *this);
+    }
+    if (result == 0) {
+        const pugi::xml_node list = model_node.child("listOfSpecies");
+        if (list) {
+            result = read_species(list, *this);
+        } else {
+            std::printf("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
+            result = -3;
+        }
+    }
+    if (result == 0) {
+        const pugi::xml_node list = model_node.child("listOfReactions");
+        if (list) {
+            result = read_reactions(list, *this);
+        } else {
+            std::printf(
+                "\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
+            result = -4;
+        }
+    }
+    if (result != 0) {
+        std::fflush(stdout);
+        return result;
+    }
+    print_model_box("Opened Model:", *this);
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include "model/sbml_text.h"
+
+#include "model/fba_model.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+#include <stdlib.h>
+
+namespace {
+
+const char* const gene_keys[] = {"GENE_ASSOCIATION:", "GENE ASSOCIATION:"};
+
+bool is_gene_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '-';
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool is_operator_word(const char* word, std::size_t size) {
+    if (size == 2) {
+        return lower(word[0]) == 'o' && lower(word[1]) == 'r';
+    }
+    return size == 3 && lower(word[0]) == 'a' && lower(word[1]) == 'n' && lower(word[2]) == 'd';
+}
+
+} // namespace
+
+unsigned replace_all(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) {
+        return 0;
+    }
+    // A new occurrence can only overlap the piece just put in, so the search resumes just before
+    // it; when `to` holds `from` itself it resumes after it, or it would never end.
+    const bool resume_after = to.find(from) != std::string::npos;
+    unsigned count = 0;
+    std::size_t pos = text.find(from);
+    while (pos != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        ++count;
+        std::size_t resume = pos + to.size();
+        if (!resume_after) {
+            resume = pos >= from.size() - 1 ? pos - (from.size() - 1) : 0;
+        }
+        pos = text.find(from, resume);
+    }
+    return count;
+}
+
+double read_number(const char* text) {
+    if (text == nullptr) {
+        return 0.0;
+    }
+    while (is_blank(*text)) {
+        ++text;
+    }
+    // from_chars takes no "+" and no hexadecimal and ignores the locale.
+    if (*text == '+') {
+        ++text;
+        if (*text == '-' || *text == '+') {
+            return 0.0;
+        }
+    }
+    const char* end = text + std::strlen(text);
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(text, end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Past the range of a double: let the C library decide between +-inf and +-0 for the same
+        // digits, in the C locale.
+        static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        const std::string digits(text, result.ptr);
+        return c_locale ? strtod_l(digits.c_str(), nullptr, c_locale) : 0.0;
+    }
+    if (result.ec != std::errc()) {
+        return 0.0;
+    }
+    return value;
+}
+
+std::string format_number(double value, int precision) {
+    if (std::isnan(value)) {
+        return std::signbit(value) ? "-nan" : "nan";
+    }
+    char buffer[64];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, precision);
+    return std::string(buffer, result.ptr);
+}
+
+bool is_true(const char* text) {
+    return text != nullptr && (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0);
+}
+
+bool has_gene_key(const char* text) {
+    for (const char* key : gene_keys) {
+        if (std::strstr(text, key) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void read_gene_ids(std::string text, std::set<std::string>& genes) {
+    for (const char* key : gene_keys) {
+        replace_all(text, key, "");
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!is_gene_char(text[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && is_gene_char(text[i])) {
+            ++i;
+        }
+        if (!is_operator_word(text.data() + start, i - start)) {
+            genes.insert(text.substr(start, i - start));
+        }
+    }
+}
+
+void print_model_box(const char* label, const FBA_model& model) {
+    const std::string rule(95, '/');
+    std::printf("\n %s", rule.c_str());
+    std::printf("\n%-94s//\n //   %-23s%-23s%-23s%s   //", " //", label,
+                "Flux Unit:", "Species Number:", "Reaction Number:");
+    std::printf("\n //   %-23s%-23s%-23i%-19i//\n%-94s//\n ", model.model_id.c_str(), model.flux_unit.c_str(),
+                static_cast<int>(model.species.size()), static_cast<int>(model.reactions.size()), " //");
+    std::printf("%s\n", rule.c_str());
+    std::fflush(stdout);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+class FBA_model;
+
+// Text helpers shared by the SBML reader and writer.
+
+// Replaces `from` by `to` until no occurrence is left, so pieces joined by a replacement are
+// replaced too; returns the number of replacements. An empty `from` replaces nothing.
+unsigned replace_all(std::string& text, const std::string& from, const std::string& to);
+
+// Reads the longest number at the start of text (after blanks) in the C locale: decimals,
+// exponents, "inf", "infinity" and "nan" in any case. Hexadecimal is not read. No number gives 0.
+double read_number(const char* text);
+
+// printf's "%.{precision}g" in the C locale ("inf", "-inf", "nan" for the special values).
+std::string format_number(double value, int precision);
+
+// SBML booleans: "true" and "1" are true, anything else false.
+bool is_true(const char* text);
+
+// The gene keys of reaction notes: "GENE_ASSOCIATION:" and "GENE ASSOCIATION:".
+bool has_gene_key(const char* text);
+// Removes every gene key from text and adds each maximal run of letters, digits, "_", "." and "-"
+// that is not the word and/or (in any case) to genes.
+void read_gene_ids(std::string text, std::set<std::string>& genes);
+
+// The "/" box printed after a load or a save; label is "Opened Model:" or "Saved Model:".
+void print_model_box(const char* label, const FBA_model& model);
