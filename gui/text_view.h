@@ -97,7 +97,7 @@ public:
         al_draw_filled_rectangle(x1, y1, x1 + margin_x, y2, frame_colour);
         al_draw_filled_rectangle(x2 - margin_x, y1, x2, y2, frame_colour);
         scroll->draw(display);
-        content->scroll_position = scroll->visible_fraction == 1.0 ? 0.0 : scroll->position();
+        content->scroll_position = scroll->fraction == 1.0 ? 0.0 : scroll->position();
         content->draw(display);
     }
 
