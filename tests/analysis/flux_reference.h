@@ -5,6 +5,7 @@
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinModel.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -13,16 +14,23 @@
 // The plain answer the consistency check must give: reaction j is blocked when no steady state
 // N v = 0 (irreversible v >= 0, reversible free, every species balanced) has v_j != 0. An empty
 // reaction is blocked; a reaction whose coefficients are all 0 never is.
+//
+// The programme is scale-free: flux columns are unbounded, and reaction j counts as alive only
+// when some solution pushes v_j (or -v_j) to 1 through an indicator z in [0, 1] with z <= v_j.
+// So solver noise of 1e-5 on a flux cannot pass for a proof.
 struct Flux_reference {
     std::vector<bool> blocked;
     int solves = 0;
 };
 
-inline Flux_reference reference_blocked(const FBA_model& model, bool all_reversible) {
+// quick: first drive every reaction at once (irreversible ones, then reversible forward, then
+// backward), then one programme per reaction still open. Otherwise every reaction gets its own
+// programmes (a flux-variability run), re-solved from the previous basis.
+inline Flux_reference reference_blocked(const FBA_model& model, bool all_reversible, bool quick = true) {
     std::map<std::string, int> row;
     for (const auto& entry : model.species)
         row.emplace(entry.first, static_cast<int>(row.size()));
-    const int n_rows = static_cast<int>(row.size());
+    const int m = static_cast<int>(row.size());
     const int n = static_cast<int>(model.reactions.size());
     std::vector<std::map<int, double>> columns(n);
     std::vector<bool> reversible(n), empty(n), all_zero(n);
@@ -40,80 +48,123 @@ inline Flux_reference reference_blocked(const FBA_model& model, bool all_reversi
         all_zero[j] = !empty[j] && zero;
         ++j;
     }
-    // One programme drives as many reactions as it can to a flux of 1 (first forward, then the
-    // reversible ones backward); per-reaction programmes settle the rest.
+    // Rows: species, forward links (v_j - f_j >= 0), backward links (-v_j - b_j >= 0).
+    // Columns: v, f, b. A link is switched on by its row's lower bound.
+    CoinModel lp;
+    lp.setOptimizationDirection(-1.0);
+    for (int r = 0; r < m + 2 * n; ++r)
+        lp.addRow(0, nullptr, nullptr, r < m ? 0.0 : -COIN_DBL_MAX, r < m ? 0.0 : COIN_DBL_MAX);
+    for (int k = 0; k < n; ++k) {
+        std::vector<int> rows;
+        std::vector<double> values;
+        for (const auto& [r, c] : columns[k]) {
+            rows.push_back(r);
+            values.push_back(c);
+        }
+        rows.push_back(m + k);
+        values.push_back(1.0);
+        rows.push_back(m + n + k);
+        values.push_back(-1.0);
+        lp.addColumn(static_cast<int>(rows.size()), rows.data(), values.data(),
+                     reversible[k] ? -COIN_DBL_MAX : 0.0, COIN_DBL_MAX, 0.0);
+    }
+    const double minus_one = -1.0;
+    for (int k = 0; k < 2 * n; ++k) {
+        int link = m + k;
+        lp.addColumn(1, &link, &minus_one, 0.0, 1.0, 0.0);
+    }
+    ClpSimplex simplex;
+    simplex.messageHandler()->setLogLevel(0);
+    simplex.loadProblem(lp);
+
     Flux_reference result;
-    std::vector<int> state(n, 0); // 0 open, 1 alive
-    auto build = [&](int direction_of_reversible) {
-        CoinModel lp;
-        lp.setOptimizationDirection(-1.0);
-        for (int r = 0; r < n_rows; ++r)
-            lp.addRow(0, nullptr, nullptr, 0.0, 0.0);
-        for (int k = 0; k < n; ++k) {
-            std::vector<int> rows;
-            std::vector<double> values;
-            for (const auto& [r, c] : columns[k]) {
-                rows.push_back(r);
-                values.push_back(c);
-            }
-            lp.addColumn(static_cast<int>(rows.size()), rows.data(), values.data(),
-                         reversible[k] ? -1000.0 : 0.0, 1000.0, 0.0);
+    std::vector<bool> alive(n, false);
+    auto reset = [&]() {
+        for (int k = 0; k < 2 * n; ++k) {
+            simplex.setRowLower(m + k, -COIN_DBL_MAX);
+            simplex.setObjectiveCoefficient(n + k, 0.0);
         }
-        for (int k = 0; k < n; ++k) {
-            // indicator z_k <= v_k (or <= -v_k), z_k in [0, 1]
-            int link = n_rows + k;
-            lp.addRow(0, nullptr, nullptr, 0.0, COIN_DBL_MAX);
-            double sign = reversible[k] ? direction_of_reversible : 1.0;
-            lp.setElement(link, k, sign);
-            lp.addColumn(0, nullptr, nullptr, 0.0, 1.0, state[k] == 0 ? 1.0 : 0.0);
-            lp.setElement(link, n + k, -1.0);
-        }
-        return lp;
     };
-    for (double direction : {1.0, -1.0}) {
-        CoinModel lp = build(direction);
-        ClpSimplex simplex;
-        simplex.messageHandler()->setLogLevel(0);
-        simplex.loadProblem(lp);
+    auto activate = [&](int k, bool backward) {
+        int link = backward ? n + k : k;
+        simplex.setRowLower(m + link, 0.0);
+        simplex.setObjectiveCoefficient(n + link, 1.0);
+    };
+    auto solve_and_mark = [&]() {
         simplex.primal();
         ++result.solves;
         const double* v = simplex.primalColumnSolution();
         for (int k = 0; k < n; ++k) {
-            if (std::fabs(v[k]) > 1e-6)
-                state[k] = 1;
+            if (v[k] > 0.5 || (reversible[k] && v[k] < -0.5))
+                alive[k] = true;
         }
-    }
-    CoinModel base = build(1.0);
-    ClpSimplex simplex;
-    simplex.messageHandler()->setLogLevel(0);
-    simplex.loadProblem(base);
-    for (int k = 0; k < 2 * n; ++k)
-        simplex.setObjectiveCoefficient(k, 0.0);
-    for (int k = 0; k < n; ++k)
-        simplex.setRowLower(n_rows + k, -COIN_DBL_MAX);
-    result.blocked.assign(n, false);
-    for (int k = 0; k < n; ++k) {
-        if (empty[k]) {
-            result.blocked[k] = true;
-            continue;
-        }
-        if (state[k] == 1 || all_zero[k])
-            continue;
-        bool alive = false;
-        for (double sense : {1.0, -1.0}) {
-            if (sense < 0 && !reversible[k])
-                break;
-            simplex.setObjectiveCoefficient(k, sense);
-            simplex.primal();
-            ++result.solves;
-            double value = simplex.primalColumnSolution()[k];
-            simplex.setObjectiveCoefficient(k, 0.0);
-            if (std::fabs(value) > 1e-6) {
-                alive = true;
-                break;
+    };
+    std::vector<bool> closed(n, false); // proved blocked
+    auto open = [&](int k) { return !alive[k] && !closed[k] && !empty[k] && !all_zero[k]; };
+    if (quick) {
+        // Repeat each kind of round while it proves something new.
+        for (int round = 0; round < 3; ++round) {
+            for (bool progress = true; progress;) {
+                int before = static_cast<int>(std::count(alive.begin(), alive.end(), true));
+                reset();
+                bool any = false;
+                for (int k = 0; k < n; ++k) {
+                    bool wanted = round == 0 ? !reversible[k] : reversible[k];
+                    if (open(k) && wanted) {
+                        activate(k, round == 2);
+                        any = true;
+                    }
+                }
+                if (!any)
+                    break;
+                solve_and_mark();
+                progress = std::count(alive.begin(), alive.end(), true) > before;
+                // Nothing new and an optimum below one indicator: no open irreversible
+                // reaction can carry flux at all.
+                if (!progress && round == 0 && simplex.objectiveValue() < 0.5) {
+                    for (int k = 0; k < n; ++k)
+                        closed[k] = closed[k] || (open(k) && !reversible[k]);
+                }
             }
         }
-        result.blocked[k] = !alive;
     }
+    // One reaction at a time on the bare network: only the reaction under test is capped at 1.
+    CoinModel bare;
+    bare.setOptimizationDirection(-1.0);
+    for (int r = 0; r < m; ++r)
+        bare.addRow(0, nullptr, nullptr, 0.0, 0.0);
+    for (int k = 0; k < n; ++k) {
+        std::vector<int> rows;
+        std::vector<double> values;
+        for (const auto& [r, c] : columns[k]) {
+            rows.push_back(r);
+            values.push_back(c);
+        }
+        bare.addColumn(static_cast<int>(rows.size()), rows.data(), values.data(),
+                       reversible[k] ? -COIN_DBL_MAX : 0.0, COIN_DBL_MAX, 0.0);
+    }
+    ClpSimplex single;
+    single.messageHandler()->setLogLevel(0);
+    single.loadProblem(bare);
+    for (int k = 0; k < n; ++k) {
+        for (double sense : {1.0, -1.0}) {
+            if (!open(k) || (sense < 0 && !reversible[k]))
+                continue;
+            single.setColumnBounds(k, reversible[k] ? -1.0 : 0.0, 1.0);
+            single.setObjectiveCoefficient(k, sense);
+            single.primal();
+            ++result.solves;
+            const double* v = single.primalColumnSolution();
+            for (int j = 0; j < n; ++j) {
+                if (std::fabs(v[j]) > 0.5)
+                    alive[j] = true;
+            }
+            single.setObjectiveCoefficient(k, 0.0);
+            single.setColumnBounds(k, reversible[k] ? -COIN_DBL_MAX : 0.0, COIN_DBL_MAX);
+        }
+    }
+    result.blocked.assign(n, false);
+    for (int k = 0; k < n; ++k)
+        result.blocked[k] = empty[k] || (!alive[k] && !all_zero[k]);
     return result;
 }

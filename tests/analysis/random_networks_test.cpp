@@ -1,5 +1,7 @@
 #include "app/vistrel.h"
 #include "flux_reference.h"
+#include "analysis/lp_stage.h"
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -151,4 +153,39 @@ TEST(RandomNetworks, Probe) {
     EXPECT_EQ(v.blocked_sets[0].reactions, expected);
     for (bool b : v.blocked_sets[0].reactions) std::printf("%d", b ? 1 : 0);
     std::printf("\n");
+}
+
+TEST(RandomNetworks, RealProbe) {
+    for (const char* name : {"mini_cobra_L2.xml", "textbook_ecoli_core_L2.xml", "iJR904_L2.xml", "salmonella_STM_L2.xml", "iJO1366_L2.xml", "e_coli_core_L3fbc.xml"}) {
+        FBA_model m;
+        if (m.load(std::string(QM_MODELS_DIR) + "/" + name) != 0) { std::printf("load failed %s\n", name); continue; }
+        Vistrel v;
+        *v.model = m;
+        auto t0 = std::chrono::steady_clock::now();
+        long s0 = lp_stage_solve_count();
+        run_passes(v);
+        double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        long solves = lp_stage_solve_count() - s0;
+        t0 = std::chrono::steady_clock::now();
+        for (int pass = 0; pass < 2; ++pass) {
+            Flux_reference ref = reference_blocked(m, pass == 1);
+            int diff = 0, nb = 0, nbr = 0;
+            for (size_t k = 0; k < ref.blocked.size(); ++k) { diff += ref.blocked[k] != v.blocked_sets[pass].reactions[k]; nb += v.blocked_sets[pass].reactions[k]; nbr += ref.blocked[k]; }
+            std::printf("%s pass %d: blocked %d ref %d diff %d ref solves %d\n", name, pass, nb, nbr, diff, ref.solves);
+            int k = 0, shown = 0;
+            for (const auto& [id, r] : m.reactions) {
+                if (ref.blocked[k] != v.blocked_sets[pass].reactions[k] && shown++ < 8) {
+                    std::printf("   %d %s ref %d found %d rev %d:", k, id.c_str(), (int)ref.blocked[k], (int)v.blocked_sets[pass].reactions[k], (int)r.reversible);
+                    for (auto& [s, c] : r.reactants) std::printf(" -%g %s", c, s.c_str());
+                    for (auto& [s, c] : r.products) std::printf(" +%g %s", c, s.c_str());
+                    std::printf("\n      errors:");
+                    for (auto& [sp, t] : v.reaction_errors[k]) std::printf(" (%s,%d)", v.check_ids.empty() ? "?" : "", t), std::printf("%d", sp);
+                    std::printf("\n");
+                }
+                ++k;
+            }
+        }
+        double tr = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("  check %.3f s (%ld solves), reference %.3f s\n", t, solves, tr);
+    }
 }
