@@ -288,3 +288,121 @@ TEST_F(Menu_widget, BarMovesItsChildren) {
     EXPECT_DOUBLE_EQ(bar.openers[0]->menu->y1, menu_y + 20);
     EXPECT_DOUBLE_EQ(bar.inputs[0]->x1, input_x + 10);
 }
+
+namespace {
+
+// An owner whose command removes widgets of the bar that called it, as a rebuild would.
+struct Rebuilding_owner {
+    Panel<Rebuilding_owner>* bar = nullptr;
+    Menu<Rebuilding_owner>* menu = nullptr;
+    int calls = 0;
+
+    static void on_item(Rebuilding_owner* owner, int id, std::string*) {
+        ++owner->calls;
+        if (owner->bar) {
+            while (owner->bar->openers.size() > 1) {
+                delete owner->bar->openers.back();
+                owner->bar->openers.pop_back();
+            }
+        }
+        if (owner->menu) {
+            while (owner->menu->entries.size() > 1) {
+                delete owner->menu->entries.back();
+                owner->menu->entries.pop_back();
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Menu_widget, CallbackMayShrinkTheBar) {
+    Rebuilding_owner owner;
+    using R = Item_descriptor<Rebuilding_owner>;
+    std::vector<R> menus;
+    for (const char* name : {"File", "Edit", "View"}) {
+        R opener(button_bar_opener, name);
+        opener.children.push_back(R(button_entry, &Rebuilding_owner::on_item, &owner, "Go", 1));
+        menus.push_back(opener);
+    }
+    Panel<Rebuilding_owner> bar(0, 0, 1024, menus, {});
+    owner.bar = &bar;
+    Button<Rebuilding_owner>* file = bar.openers[0];
+    Button<Rebuilding_owner>* go = file->menu->entries[0];
+    bar.handle(display, input_left_down, mid_x(file), mid_y(file), 0, &focus, &kind, 0, key_none);
+    bar.handle(display, input_mouse_moved, mid_x(go), mid_y(go), 0, &focus, &kind, 0, key_none);
+    bar.handle(display, input_left_up, mid_x(go), mid_y(go), 0, &focus, &kind, 0, key_none);
+    EXPECT_EQ(owner.calls, 1);
+    EXPECT_EQ(bar.openers.size(), 1u);
+    EXPECT_FALSE(bar.bar_open);
+    EXPECT_EQ(focus, -1);
+}
+
+TEST_F(Menu_widget, CallbackMayShrinkTheMenu) {
+    Rebuilding_owner owner;
+    using R = Item_descriptor<Rebuilding_owner>;
+    std::vector<R> items{R(button_entry, &Rebuilding_owner::on_item, &owner, "Go", 1),
+                         R(button_entry, &Rebuilding_owner::on_item, &owner, "B", 2),
+                         R(button_entry, &Rebuilding_owner::on_item, &owner, "C", 3)};
+    Menu<Rebuilding_owner> menu(items, 0, 0);
+    owner.menu = &menu;
+    Button<Rebuilding_owner>* go = menu.entries[0];
+    menu.entries[2]->active = true;
+    EXPECT_EQ(menu.handle(display, input_left_up, mid_x(go), mid_y(go), 0, &focus, &kind, 0, key_none),
+              handle_used);
+    EXPECT_EQ(menu.entries.size(), 1u);
+    EXPECT_EQ(owner.calls, 1);
+}
+
+namespace {
+
+struct Colour_owner {
+    std::vector<std::string> keys;
+    static void on_colour(Colour_owner* owner, int, std::string* text) {
+        if (*text == "get") {
+            *text = "255140000";
+            return;
+        }
+        owner->keys.push_back(*text);
+    }
+};
+
+} // namespace
+
+TEST_F(Menu_widget, ColourPickerInTheBarKeepsTheMouse) {
+    Colour_owner owner;
+    using C = Item_descriptor<Colour_owner>;
+    C colours(button_bar_opener, "Colours");
+    colours.children.push_back(C(button_colour, &Colour_owner::on_colour, &owner, "Background", 0));
+    colours.children.push_back(C(button_entry, nullptr, nullptr, "Other", 1));
+    Panel<Colour_owner> bar(0, 0, 1024, {colours}, {});
+    Button<Colour_owner>* opener = bar.openers[0];
+    Button<Colour_owner>* picker = opener->menu->entries[0];
+    Menu<Colour_owner>* menu = opener->menu;
+    bar.handle(display, input_left_down, mid_x(opener), mid_y(opener), 0, &focus, &kind, 0, key_none);
+    bar.handle(display, input_left_up, mid_x(opener), mid_y(opener), 0, &focus, &kind, 0, key_none);
+    bar.handle(display, input_mouse_moved, mid_x(picker), mid_y(picker), 0, &focus, &kind, 0, key_none);
+    ASSERT_TRUE(picker->active); // the popup is open
+
+    // Drag in the square, out across the other entry, release there: the picker keeps the mouse.
+    double p = picker->margin;
+    double sx = picker->x2 + p + 100, sy = picker->y1 + p + 100;
+    bar.handle(display, input_left_down, sx, sy, 0, &focus, &kind, 0, key_none);
+    Button<Colour_owner>* other = menu->entries[1];
+    bar.handle(display, input_mouse_moved, mid_x(other), mid_y(other), 0, &focus, &kind, 0, key_none);
+    EXPECT_EQ(menu->held_entry, 0);
+    EXPECT_TRUE(picker->active);
+    EXPECT_FALSE(other->active);
+    bar.handle(display, input_left_up, mid_x(other), mid_y(other), 0, &focus, &kind, 0, key_none);
+    EXPECT_TRUE(bar.bar_open);
+    EXPECT_TRUE(picker->active);
+    EXPECT_GE(owner.keys.size(), 2u);
+    bar.draw(display);
+
+    // A press and release away from everything cancels the change and closes the bar.
+    bar.handle(display, input_left_down, 1000, 700, 0, &focus, &kind, 0, key_none);
+    bar.handle(display, input_left_up, 1000, 700, 0, &focus, &kind, 0, key_none);
+    EXPECT_EQ(owner.keys.back(), "255140000");
+    EXPECT_FALSE(bar.bar_open);
+    EXPECT_EQ(focus, -1);
+}
