@@ -1,5 +1,9 @@
 #include "analysis/component_matrix.h"
 
+#include "model/fba_model.h"
+
+#include <algorithm>
+
 Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vector<bool>& reversible) {
     Role_maps maps;
     for (std::size_t row = 0; row < matrix.size(); ++row) {
@@ -17,4 +21,78 @@ Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vect
         }
     }
     return maps;
+}
+
+int label_all_components(const std::vector<std::vector<int>>& adjacency, std::vector<int>& labels) {
+    labels.assign(adjacency.size(), 0);
+    int label = 0;
+    for (std::size_t node = 0; node < adjacency.size(); ++node) {
+        if (labels[node] == 0) {
+            label_component(static_cast<int>(node), ++label, adjacency, labels);
+        }
+    }
+    return label;
+}
+
+namespace {
+
+// Rows are filled column by column in ascending order, so an entry for the same column can
+// only be the last one: a product written after a reactant overwrites it there.
+void write_entry(Sparse_row& row, int column, double value) {
+    if (!row.empty() && row.back().first == column) {
+        row.back().second = value;
+    } else {
+        row.emplace_back(column, value);
+    }
+}
+
+} // namespace
+
+std::vector<Component_matrix> build_component_matrices(const FBA_model& model, const std::vector<int>& labels,
+                                                       int component_count,
+                                                       const std::map<std::string, int>& species_position) {
+    std::vector<Component_matrix> components(component_count > 0 ? component_count : 0);
+    const int reaction_total = static_cast<int>(model.reactions.size());
+    const int species_total = static_cast<int>(model.species.size());
+    std::vector<int> column_of(reaction_total);
+    std::vector<int> row_of(species_total);
+    for (int r = 0; r < reaction_total; ++r) {
+        Component_matrix& c = components[labels[r] - 1];
+        column_of[r] = static_cast<int>(c.reactions.size());
+        c.reactions.push_back(r);
+    }
+    for (int j = 0; j < species_total; ++j) {
+        Component_matrix& c = components[labels[reaction_total + j] - 1];
+        row_of[j] = static_cast<int>(c.species.size());
+        c.species.push_back(reaction_total + j);
+    }
+    for (Component_matrix& c : components) {
+        c.matrix.assign(c.species.size(), Sparse_row());
+    }
+    int r = 0;
+    for (const auto& entry : model.reactions) {
+        Component_matrix& c = components[labels[r] - 1];
+        const int column = column_of[r];
+        for (const auto& reactant : entry.second.reactants) {
+            auto found = species_position.find(reactant.first);
+            if (found != species_position.end()) {
+                write_entry(c.matrix[row_of[found->second]], column, -reactant.second);
+            }
+        }
+        for (const auto& product : entry.second.products) {
+            auto found = species_position.find(product.first);
+            if (found != species_position.end()) {
+                write_entry(c.matrix[row_of[found->second]], column, product.second);
+            }
+        }
+        ++r;
+    }
+    for (Component_matrix& c : components) {
+        for (Sparse_row& row : c.matrix) {
+            row.erase(std::remove_if(row.begin(), row.end(),
+                                     [](const std::pair<int, double>& e) { return e.second == 0.0; }),
+                      row.end());
+        }
+    }
+    return components;
 }

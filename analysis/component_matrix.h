@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,3 +37,17 @@ struct Role_maps {
 // Roles of every entry that is not 0.0 or NaN; `reversible` holds one flag per column.
 // A column without entries gets no key in the reaction map.
 Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vector<bool>& reversible);
+
+// Labels every node 1, 2, ... by connected component, each flood starting from the lowest
+// unlabelled node; labels is resized to the adjacency's size. Returns the number of labels.
+int label_all_components(const std::vector<std::vector<int>>& adjacency, std::vector<int>& labels);
+
+class FBA_model;
+
+// One matrix per component label 1..component_count (entry k has label k + 1). Nodes
+// 0..reactions-1 are the model's reactions in map order, then its species; labels has one
+// entry per node and species_position maps a species id to its node minus the reaction count.
+// Species ids that name no species are passed over.
+std::vector<Component_matrix> build_component_matrices(const FBA_model& model, const std::vector<int>& labels,
+                                                       int component_count,
+                                                       const std::map<std::string, int>& species_position);

@@ -3,6 +3,7 @@
 #include "analysis/component_matrix.h"
 #include "analysis/pass_counters.h"
 #include "model/fba_model.h"
+#include "view/compartment_outlines.h"
 
 #include <array>
 #include <map>
@@ -27,7 +28,6 @@ struct Species_explanation {
     int type = 0;
 };
 
-using Point = std::pair<double, double>;
 
 class Vistrel {
 public:
@@ -113,7 +113,8 @@ public:
     // Network index.
     void rebuild_network();
     void node_index_by_name(int& index) const;
-    void on_reaction_status(int status, std::string& reply);
+    // Menu callback: shows the results of method `status` (0 none) and asks for a redraw.
+    static void on_reaction_status(Vistrel* owner, int status, std::string* reply);
     void build_compartment_outlines();
 
     // Consistency check.

@@ -79,8 +79,9 @@ int main() {
         std::printf("models folder %s not found: nothing to measure\n", folder.c_str());
         return 0;
     }
-    const char* files[] = {"mini_cobra_L2.xml", "textbook_ecoli_core_L2.xml", "e_coli_core_L3fbc.xml",
-                           "iJR904_L2.xml",     "iJO1366_L2.xml",             "salmonella_STM_L2.xml"};
+    const char* files[] = {"mini_cobra_L2.xml",     "textbook_ecoli_core_L2.xml",
+                           "e_coli_core_L3fbc.xml", "iJR904_L2.xml",
+                           "iJO1366_L2.xml",        "salmonella_STM_L2.xml"};
     const int repeats = 5;
     Measure none;
     long base_kb = 0;

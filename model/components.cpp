@@ -67,8 +67,7 @@ std::vector<std::string> FBA_model::find_species_by_pattern(const std::string& t
         const std::string& id = entry.first;
         bool match = false;
         if (mode == 0) {
-            match = id.size() >= text.size() &&
-                    id.compare(id.size() - text.size(), text.size(), text) == 0;
+            match = id.size() >= text.size() && id.compare(id.size() - text.size(), text.size(), text) == 0;
         } else {
             match = id.find(text) != std::string::npos;
         }

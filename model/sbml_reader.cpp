@@ -3,6 +3,8 @@
 
 #include <pugixml.hpp>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -15,12 +17,13 @@ bool read_file(const std::string& path, std::string& text) {
     if (file == nullptr) {
         return false;
     }
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0) {
-            text.reserve(static_cast<std::size_t>(size));
-        }
-        std::rewind(file);
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        text.reserve(static_cast<std::size_t>(info.st_size));
     }
     char buffer[1 << 16];
     std::size_t got = 0;
@@ -80,10 +83,11 @@ void read_references(const pugi::xml_node& list, const std::string& reaction_id,
             continue;
         }
         if (model.species.find(species.value()) == model.species.end()) {
-            std::printf(reactants ? "\n Warning! In FBA_model::load could not find reactant %s from reaction %s "
-                                    "in species list. Skipping empty reactant!"
-                                  : "\n Warning! In FBA_model::load could not find product %s from reaction %s "
-                                    "in species list. Skipping empty product!",
+            std::printf(reactants
+                            ? "\n Warning! In FBA_model::load could not find reactant %s from reaction %s "
+                              "in species list. Skipping empty reactant!"
+                            : "\n Warning! In FBA_model::load could not find product %s from reaction %s "
+                              "in species list. Skipping empty product!",
                         species.value(), reaction_id.c_str());
             continue;
         }
@@ -134,7 +138,8 @@ int read_compartments(const pugi::xml_node& model_node, FBA_model& model) {
         if (const pugi::xml_attribute name = node.attribute("name")) {
             compartment.name = name.value();
         } else {
-            std::printf("\n\n Warning! In FBA_model::load could not load compartment [%s] name!\n\n", id.value());
+            std::printf("\n\n Warning! In FBA_model::load could not load compartment [%s] name!\n\n",
+                        id.value());
         }
         if (const pugi::xml_attribute outside = node.attribute("outside")) {
             compartment.outside = outside.value();
@@ -174,9 +179,10 @@ int read_species(const pugi::xml_node& list, FBA_model& model) {
             if (model.compartments.find(compartment.value()) != model.compartments.end()) {
                 species.compartment = compartment.value();
             } else {
-                std::printf("\n Warning! In FBA_model::load species %s belongs to an undefined compartment %s ! "
-                            "Skipping undefined compartment. ",
-                            id.value(), compartment.value());
+                std::printf(
+                    "\n Warning! In FBA_model::load species %s belongs to an undefined compartment %s ! "
+                    "Skipping undefined compartment. ",
+                    id.value(), compartment.value());
             }
         }
         species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
@@ -285,7 +291,8 @@ int FBA_model::load(const std::string& path) {
         if (list) {
             result = read_reactions(list, *this);
         } else {
-            std::printf("\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
+            std::printf(
+                "\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
             result = -4;
         }
     }

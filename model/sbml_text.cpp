@@ -18,9 +18,13 @@ bool is_gene_char(char c) {
            c == '.' || c == '-';
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool is_operator_word(const char* word, std::size_t size) {
     if (size == 2) {
@@ -128,8 +132,8 @@ void read_gene_ids(std::string text, std::set<std::string>& genes) {
 void print_model_box(const char* label, const FBA_model& model) {
     const std::string rule(95, '/');
     std::printf("\n %s", rule.c_str());
-    std::printf("\n%-94s//\n //   %-23s%-23s%-23s%s   //", " //", label, "Flux Unit:", "Species Number:",
-                "Reaction Number:");
+    std::printf("\n%-94s//\n //   %-23s%-23s%-23s%s   //", " //", label,
+                "Flux Unit:", "Species Number:", "Reaction Number:");
     std::printf("\n //   %-23s%-23s%-23i%-19i//\n%-94s//\n ", model.model_id.c_str(), model.flux_unit.c_str(),
                 static_cast<int>(model.species.size()), static_cast<int>(model.reactions.size()), " //");
     std::printf("%s\n", rule.c_str());

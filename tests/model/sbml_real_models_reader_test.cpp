@@ -23,12 +23,9 @@ struct Expected {
 
 // Counts from the models folder's SOURCES.md (the L3 file carries no gene notes).
 const Expected real_models[] = {
-    {"mini_cobra_L2.xml", 26, 3, 18, 14},
-    {"textbook_ecoli_core_L2.xml", 92, 20, 95, 69},
-    {"iJR904_L2.xml", 904, 143, 1075, 873},
-    {"salmonella_STM_L2.xml", 2147, 345, 2546, 2035},
-    {"iJO1366_L2.xml", 1805, 0, 2583, 2123},
-    {"e_coli_core_L3fbc.xml", 72, 0, 95, 0},
+    {"mini_cobra_L2.xml", 26, 3, 18, 14},    {"textbook_ecoli_core_L2.xml", 92, 20, 95, 69},
+    {"iJR904_L2.xml", 904, 143, 1075, 873},  {"salmonella_STM_L2.xml", 2147, 345, 2546, 2035},
+    {"iJO1366_L2.xml", 1805, 0, 2583, 2123}, {"e_coli_core_L3fbc.xml", 72, 0, 95, 0},
 };
 
 } // namespace

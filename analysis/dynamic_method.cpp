@@ -1,0 +1,71 @@
+#include "analysis/check_clock.h"
+#include "analysis/producibility.h"
+#include "app/vistrel.h"
+
+#include <cstdio>
+
+void Vistrel::run_dynamic_method() {
+    const int n_r = check_reactions;
+    std::vector<bool> blocked_species(check_species, false);
+    const double start = check_clock();
+    for (const Component_matrix& component : check_components) {
+        if (component.species.empty()) {
+            continue;
+        }
+        if (component.reactions.empty()) {
+            for (int node : component.species) {
+                blocked_species[node - n_r] = true;
+            }
+            continue;
+        }
+        std::vector<bool> column_reversible(component.reactions.size());
+        for (std::size_t column = 0; column < component.reactions.size(); ++column) {
+            column_reversible[column] = check_reversible[component.reactions[column]];
+        }
+        Role_maps roles = build_role_maps(component.matrix, column_reversible);
+        int not_producible_count = 0;
+        const std::map<int, bool> producible =
+            species_producibility_lp(std::move(roles.reactions), std::move(roles.species), -1, not_producible_count);
+        for (const auto& entry : producible) {
+            blocked_species[component.species[entry.first] - n_r] = !entry.second;
+        }
+    }
+    const double seconds = check_clock() - start;
+
+    Blocked_sets& set = blocked_sets[2];
+    set.species = blocked_species;
+    set.reactions = blocked_reactions_from_species(blocked_species);
+    int reactions = 0;
+    for (bool bit : set.reactions) {
+        reactions += bit ? 1 : 0;
+    }
+    int species = 0;
+    for (bool bit : set.species) {
+        species += bit ? 1 : 0;
+    }
+    std::printf("%i reactions and %i species found blocked by the Dynamic method!\n", reactions, species);
+    if (print_times) {
+        std::printf("The dynamic algorithm took %f sec.\n", seconds);
+    }
+}
+
+std::vector<bool> Vistrel::blocked_reactions_from_species(const std::vector<bool>& species) const {
+    const int n_r = check_reactions;
+    auto is_blocked = [&](int node) {
+        const std::size_t j = static_cast<std::size_t>(node - n_r);
+        return j < species.size() && species[j];
+    };
+    std::vector<bool> reactions(n_r, false);
+    for (int r = 0; r < n_r; ++r) {
+        bool starved_input = false;
+        for (int node : check_reactant_nodes[r]) {
+            starved_input = starved_input || is_blocked(node);
+        }
+        bool starved_output = false;
+        for (int node : check_product_nodes[r]) {
+            starved_output = starved_output || is_blocked(node);
+        }
+        reactions[r] = starved_input && (!check_reversible[r] || starved_output);
+    }
+    return reactions;
+}

@@ -1,0 +1,195 @@
+#include "model/fba_model.h"
+#include "model/sbml_text.h"
+
+#include <pugixml.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
+
+// Passes pugixml's output to a file and remembers whether any write fell short.
+class Checked_writer : public pugi::xml_writer {
+  public:
+    explicit Checked_writer(std::FILE* file) : file_(file) {}
+    void write(const void* data, size_t size) override {
+        if (!failed_ && std::fwrite(data, 1, size, file_) != size) {
+            failed_ = true;
+        }
+    }
+    bool failed() const { return failed_; }
+
+  private:
+    std::FILE* file_;
+    bool failed_ = false;
+};
+
+// Six significant digits where they give the same double back; more only where a coefficient needs them,
+// so that a save never changes the network.
+std::string stoichiometry_text(double value) {
+    for (int precision = 6; precision < 17; ++precision) {
+        std::string text = format_number(value, precision);
+        if (read_number(text.c_str()) == value) {
+            return text;
+        }
+    }
+    return format_number(value, 17);
+}
+
+void add_parameter(pugi::xml_node& list, const char* id, double value) {
+    pugi::xml_node parameter = list.append_child("parameter");
+    parameter.append_attribute("id") = id;
+    parameter.append_attribute("value") = format_number(value, 17).c_str();
+}
+
+void add_references(pugi::xml_node& reaction, const char* name,
+                    const std::map<std::string, double>& references) {
+    if (references.empty()) {
+        return;
+    }
+    pugi::xml_node list = reaction.append_child(name);
+    for (const auto& entry : references) {
+        pugi::xml_node reference = list.append_child("speciesReference");
+        reference.append_attribute("species") = entry.first.c_str();
+        reference.append_attribute("stoichiometry") = stoichiometry_text(entry.second).c_str();
+    }
+}
+
+void build_document(const FBA_model& model, pugi::xml_document& document) {
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+
+    pugi::xml_node sbml = document.append_child("sbml");
+    sbml.append_attribute("xmlns") = sbml_l2v1_namespace;
+    sbml.append_attribute("level") = "2";
+    sbml.append_attribute("version") = "1";
+    pugi::xml_node model_node = sbml.append_child("model");
+    model_node.append_attribute("id") = model.model_id.c_str();
+    model_node.append_child("listOfUnitDefinitions").append_child("unitDefinition").append_attribute("id") =
+        model.flux_unit.c_str();
+
+    pugi::xml_node compartments = model_node.append_child("listOfCompartments");
+    for (const auto& entry : model.compartments) {
+        pugi::xml_node node = compartments.append_child("compartment");
+        node.append_attribute("id") = entry.first.c_str();
+        node.append_attribute("name") = entry.second.name.c_str();
+        if (!entry.second.outside.empty()) {
+            node.append_attribute("outside") = entry.second.outside.c_str();
+        }
+    }
+
+    pugi::xml_node species_list = model_node.append_child("listOfSpecies");
+    for (const auto& entry : model.species) {
+        const Species& species = entry.second;
+        pugi::xml_node node = species_list.append_child("species");
+        node.append_attribute("id") = entry.first.c_str();
+        if (!species.kegg.empty()) {
+            node.append_attribute("kegg") = species.kegg.c_str();
+        }
+        node.append_attribute("name") = (species.name + "_" + species.formula).c_str();
+        if (!species.compartment.empty()) {
+            node.append_attribute("compartment") = species.compartment.c_str();
+        }
+        // Without it a boundary species would stop being one on the next load.
+        if (species.boundary_condition) {
+            node.append_attribute("boundaryCondition") = "true";
+        }
+    }
+
+    pugi::xml_node reactions = model_node.append_child("listOfReactions");
+    for (const auto& entry : model.reactions) {
+        const Reaction& reaction = entry.second;
+        pugi::xml_node node = reactions.append_child("reaction");
+        node.append_attribute("id") = entry.first.c_str();
+        if (!reaction.kegg.empty()) {
+            node.append_attribute("kegg") = reaction.kegg.c_str();
+        }
+        node.append_attribute("name") = reaction.name.c_str();
+        node.append_attribute("reversible") = reaction.reversible ? "true" : "false";
+
+        std::string genes = "GENE_ASSOCIATION:";
+        for (const std::string& gene : reaction.genes) {
+            genes += " ";
+            genes += gene;
+        }
+        node.append_child("notes").append_child(pugi::node_pcdata).set_value(genes.c_str());
+        add_references(node, "listOfReactants", reaction.reactants);
+        add_references(node, "listOfProducts", reaction.products);
+
+        pugi::xml_node parameters = node.append_child("kineticLaw").append_child("listOfParameters");
+        // A bound or objective that is not a number counts as not zero.
+        if (!(reaction.lower_bound == 0.0) || !(reaction.upper_bound == 0.0)) {
+            add_parameter(parameters, "LOWER_BOUND", reaction.lower_bound);
+            add_parameter(parameters, "UPPER_BOUND", reaction.upper_bound);
+        }
+        if (!(reaction.objective_coefficient == 0.0)) {
+            add_parameter(parameters, "OBJECTIVE_COEFFICIENT", reaction.objective_coefficient);
+        }
+    }
+}
+
+// Creates a new file beside path to write into; -1 when the folder cannot take one.
+int create_temporary(const std::string& path, std::string& temporary) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Writes the document into a file beside path and renames it over path only when every write
+// succeeded, so a failed save leaves the old file as it was.
+bool save_atomically(const pugi::xml_document& document, const std::string& path) {
+    std::string temporary;
+    const int fd = create_temporary(path, temporary);
+    if (fd < 0) {
+        return false;
+    }
+    // An existing file keeps its permissions.
+    struct stat old_file {};
+    if (stat(path.c_str(), &old_file) == 0) {
+        fchmod(fd, old_file.st_mode & 07777);
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
+    Checked_writer writer(file);
+    document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+    bool ok =
+        !writer.failed() && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
+    ok = (std::fclose(file) == 0) && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+    }
+    return ok;
+}
+
+} // namespace
+
+int FBA_model::save_sbml(const std::string& path) {
+    if (path.empty()) {
+        return 1;
+    }
+    pugi::xml_document document;
+    build_document(*this, document);
+    if (!save_atomically(document, path)) {
+        return 1;
+    }
+    print_model_box("Saved Model:", *this);
+    return 0;
+}
