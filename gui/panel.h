@@ -18,7 +18,7 @@
 // The menu bar: a row of menu openers, then a row of text inputs. While a menu is open the bar
 // holds the window's focus until an entry is chosen or the user clicks elsewhere.
 template <class T> class Panel : public Area {
-public:
+  public:
     ALLEGRO_COLOR frame_colour;
     ALLEGRO_COLOR background_colour;
     double margin_y = 4.0;
@@ -72,7 +72,8 @@ public:
         ALLEGRO_FONT* font = load_widget_font(font_file, font_size);
         for (const Input_descriptor<T>& descriptor : input_descriptors) {
             double right = x + input_width + 3.0 * style.margin + text_width(font, descriptor.label);
-            auto* input = new Text_input<T>(x, y1 + margin_y, right, font_file, descriptor, style, true, true);
+            auto* input =
+                new Text_input<T>(x, y1 + margin_y, right, font_file, descriptor, style, true, true);
             inputs.push_back(input);
             x += input->x2 - input->x1;
         }
@@ -146,7 +147,8 @@ public:
                 active_input = -1;
                 return handle_unused;
             }
-            int result = inputs[active_input]->handle(display, code, x, y, dz, focus, press_kind, own_index, key);
+            int result =
+                inputs[active_input]->handle(display, code, x, y, dz, focus, press_kind, own_index, key);
             if (*focus == -1) {
                 input_active = false;
                 active_input = -1;
@@ -211,7 +213,7 @@ public:
 
     double needed_height() override { return 2.0 * margin_y + first_row_height(); }
 
-private:
+  private:
     double first_row_height() const {
         double opener = openers.empty() ? 0.0 : openers[0]->y2 - openers[0]->y1;
         double input = inputs.empty() ? 0.0 : inputs[0]->y2 - inputs[0]->y1;

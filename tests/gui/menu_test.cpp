@@ -61,7 +61,8 @@ double label_width_20(const std::string& s) {
 } // namespace
 
 TEST_F(Menu_widget, SizeFromLabelWidths) {
-    std::vector<Item> items{entry(&owner, button_entry, "Open", 0), entry(&owner, button_entry, "Save model as", 1),
+    std::vector<Item> items{entry(&owner, button_entry, "Open", 0),
+                            entry(&owner, button_entry, "Save model as", 1),
                             entry(&owner, button_entry, "Quit", 2)};
     Menu<Menu_owner> menu(items, 50, 60);
     double lh = line_height_20();
@@ -211,8 +212,9 @@ TEST_F(Menu_widget, ClickOutsideClosesWithoutReachingWidgetsBelow) {
     Panel<Menu_owner> bar(0, 0, 1024, bar_menus(&owner), {});
     owner.calls.clear();
     Item push(button_push, &Menu_owner::on_item, &owner, "Below", 77);
-    Button<Menu_owner> below(600, 500, 14, "arial.ttf", push, 2, 5, 3, al_map_rgb(1, 1, 1), al_map_rgb(2, 2, 2),
-                             al_map_rgb(3, 3, 3), al_map_rgb(4, 4, 4), al_map_rgb(5, 5, 5), al_map_rgb(6, 6, 6));
+    Button<Menu_owner> below(600, 500, 14, "arial.ttf", push, 2, 5, 3, al_map_rgb(1, 1, 1),
+                             al_map_rgb(2, 2, 2), al_map_rgb(3, 3, 3), al_map_rgb(4, 4, 4),
+                             al_map_rgb(5, 5, 5), al_map_rgb(6, 6, 6));
     std::vector<Area*> children{&bar, &below};
     auto window = [&](int code, double x, double y) {
         return dispatch_to_children(children, true, display, code, x, y, 0, &focus, &kind, key_none);
@@ -259,7 +261,8 @@ TEST_F(Menu_widget, TextInputInTheBar) {
     Text_input<Menu_owner>* input = bar.inputs[0];
     EXPECT_DOUBLE_EQ(input->x1, bar.openers[1]->x2);
     EXPECT_DOUBLE_EQ(input->x2 - input->x1, 150 + 30 + label_width_20("Search:"));
-    EXPECT_DOUBLE_EQ(bar.y2 - bar.y1, std::max(input->y2 - input->y1, bar.openers[0]->y2 - bar.openers[0]->y1) + 8);
+    EXPECT_DOUBLE_EQ(bar.y2 - bar.y1,
+                     std::max(input->y2 - input->y1, bar.openers[0]->y2 - bar.openers[0]->y1) + 8);
     EXPECT_TRUE(input->needs_focus);
     EXPECT_TRUE(input->keep_text);
 
