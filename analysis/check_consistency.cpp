@@ -74,6 +74,7 @@ void Vistrel::check_consistency(bool all_methods) {
     const int n_r = check_reactions;
     const int n_s = check_species;
     if (n_r <= 0 || n_s <= 0) {
+        check_components.clear(); // they would name nodes of the earlier numbering
         return;
     }
 

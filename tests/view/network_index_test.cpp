@@ -1,5 +1,5 @@
 #include "app/vistrel.h"
-#include "network_builder.h"
+#include "analysis/network_builder.h"
 
 #include <gtest/gtest.h>
 
