@@ -188,34 +188,36 @@ bool FBA_model::set_species(const std::string& old_id, const std::string& new_id
     return true;
 }
 
+namespace {
+
+// Undoing an added record takes its elements out and undoing a removed one puts them back;
+// redoing does the opposite. Changed records swap their copies with the model's either way.
+void apply_record(FBA_model& model, Undo_record& record, bool undoing) {
+    if (record.kind == 2) {
+        exchange_all(model.compartments, record.compartments);
+        exchange_all(model.species, record.species);
+        exchange_all(model.reactions, record.reactions);
+    } else if (record.kind == (undoing ? 1 : 0)) {
+        insert_all(model.compartments, record.compartments);
+        insert_all(model.species, record.species);
+        insert_all(model.reactions, record.reactions);
+    } else if (record.kind == (undoing ? 0 : 1)) {
+        erase_all(model.compartments, record.compartments);
+        erase_all(model.species, record.species);
+        erase_all(model.reactions, record.reactions);
+    }
+}
+
+} // namespace
+
 void FBA_model::undo() {
     if (history.empty() || current_step < 0) {
         return;
     }
     // Newest first, so the records of a step are undone in the reverse order of their making.
     for (std::size_t i = history.size(); i-- > 0;) {
-        Undo_record& record = history[i];
-        if (record.step != current_step) {
-            continue;
-        }
-        switch (record.kind) {
-        case 0:
-            erase_all(compartments, record.compartments);
-            erase_all(species, record.species);
-            erase_all(reactions, record.reactions);
-            break;
-        case 1:
-            insert_all(compartments, record.compartments);
-            insert_all(species, record.species);
-            insert_all(reactions, record.reactions);
-            break;
-        case 2:
-            exchange_all(compartments, record.compartments);
-            exchange_all(species, record.species);
-            exchange_all(reactions, record.reactions);
-            break;
-        default:
-            break;
+        if (history[i].step == current_step) {
+            apply_record(*this, history[i], true);
         }
     }
     --current_step;
@@ -227,27 +229,8 @@ void FBA_model::redo() {
     }
     const int step = current_step + 1;
     for (Undo_record& record : history) {
-        if (record.step != step) {
-            continue;
-        }
-        switch (record.kind) {
-        case 0:
-            insert_all(compartments, record.compartments);
-            insert_all(species, record.species);
-            insert_all(reactions, record.reactions);
-            break;
-        case 1:
-            erase_all(compartments, record.compartments);
-            erase_all(species, record.species);
-            erase_all(reactions, record.reactions);
-            break;
-        case 2:
-            exchange_all(compartments, record.compartments);
-            exchange_all(species, record.species);
-            exchange_all(reactions, record.reactions);
-            break;
-        default:
-            break;
+        if (record.step == step) {
+            apply_record(*this, record, false);
         }
     }
     current_step = step;
