@@ -74,13 +74,15 @@ void Vistrel::check_consistency(bool all_methods) {
     const int n_r = check_reactions;
     const int n_s = check_species;
     if (n_r <= 0 || n_s <= 0) {
+        check_components.clear(); // they would name nodes of the earlier numbering
         return;
     }
 
     for (Blocked_sets& set : blocked_sets) {
         set.reactions.assign(n_r, false);
     }
-    check_components = build_component_matrices(*model, check_labels, component_total, check_species_position);
+    check_components =
+        build_component_matrices(*model, check_labels, component_total, check_species_position);
 
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && !all_methods) {
@@ -127,9 +129,10 @@ void Vistrel::check_consistency(bool all_methods) {
                             total - explained);
             }
             if (print_times) {
-                std::printf("Consistency checking took %f (heur: %f, opt: %f) sec, and the error finding took "
-                            "%f sec.\n",
-                            checking, counters.heuristic_time, counters.optimisation_time, counters.error_time);
+                std::printf(
+                    "Consistency checking took %f (heur: %f, opt: %f) sec, and the error finding took "
+                    "%f sec.\n",
+                    checking, counters.heuristic_time, counters.optimisation_time, counters.error_time);
             }
         } else {
             std::printf("%i reactions found blocked by the Bidirectional RodovUreruz method in %i(%i) "

@@ -13,8 +13,8 @@ Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vect
                 continue; // 0.0 and NaN carry no role
             }
             const int column = entry.first;
-            const bool rev = column >= 0 && static_cast<std::size_t>(column) < reversible.size() &&
-                             reversible[column];
+            const bool rev =
+                column >= 0 && static_cast<std::size_t>(column) < reversible.size() && reversible[column];
             const Role role{(value > 0.0 ? 1 : 0) + (rev ? 2 : 0), value < 0.0 ? -value : value};
             maps.species[static_cast<int>(row)][column] = role;
             maps.reactions[column][static_cast<int>(row)] = role;

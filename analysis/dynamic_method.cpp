@@ -24,8 +24,8 @@ void Vistrel::run_dynamic_method() {
         }
         Role_maps roles = build_role_maps(component.matrix, column_reversible);
         int not_producible_count = 0;
-        const std::map<int, bool> producible =
-            species_producibility_lp(std::move(roles.reactions), std::move(roles.species), -1, not_producible_count);
+        const std::map<int, bool> producible = species_producibility_lp(
+            std::move(roles.reactions), std::move(roles.species), -1, not_producible_count);
         for (const auto& entry : producible) {
             blocked_species[component.species[entry.first] - n_r] = !entry.second;
         }

@@ -11,6 +11,8 @@ namespace {
 
 // A drain above this is a proof that its species can be produced.
 const double proof_tolerance = 1e-7;
+// Kept well below the proof tolerance.
+const double solver_tolerance = 1e-9;
 
 void mirror_roles(Role_map& roles) {
     for (auto& outer : roles) {
@@ -20,7 +22,9 @@ void mirror_roles(Role_map& roles) {
     }
 }
 
-bool proves_producible(double drain) { return std::isnan(drain) || drain > proof_tolerance; }
+bool proves_producible(double drain) {
+    return std::isnan(drain) || drain > proof_tolerance;
+}
 
 } // namespace
 
@@ -82,15 +86,30 @@ std::map<int, bool> species_producibility_lp(Role_map reaction_map, Role_map spe
     solver.setLogLevel(0);
     solver.loadProblem(build);
     solver.setLogLevel(0);
-    solver.barrier(true);
+    // Feasibility slack of the default 1e-7 alone yields drains just above the proof tolerance.
+    solver.setPrimalTolerance(solver_tolerance);
+    // Any optimum serves the proof below, so the primal simplex, which warm-starts the
+    // re-solves and beats the barrier on these sparse programmes, does every solve.
+    solver.primal();
 
     // A drain above the tolerance proves its species producible, but a zero drain in one optimum
     // proves nothing. Re-solve over the undecided species, freeing the drains already proved,
-    // until a solve proves nothing new.
+    // until a solve proves nothing new. Fluxes scale freely, so while some undecided species
+    // can be made the optimum is at least 1 (scale until the largest capped drain is 1); an
+    // optimum below one half is solver noise and proves nothing.
     std::vector<bool> producible(rows, false);
     int undecided = rows;
-    while (true) {
+    while (undecided > 0) {
         const double* activity = solver.primalColumnSolution();
+        double total = 0.0;
+        for (int row = 0; row < rows; ++row) {
+            if (!producible[row]) {
+                total += activity[sink_start + row];
+            }
+        }
+        if (!(total >= 0.5) && !std::isnan(total)) {
+            break;
+        }
         int proved = 0;
         for (int row = 0; row < rows; ++row) {
             if (!producible[row] && proves_producible(activity[sink_start + row])) {

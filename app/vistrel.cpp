@@ -2,4 +2,6 @@
 
 Vistrel::Vistrel() : model(new FBA_model) {}
 
-Vistrel::~Vistrel() { delete model; }
+Vistrel::~Vistrel() {
+    delete model;
+}

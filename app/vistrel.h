@@ -29,9 +29,8 @@ struct Species_explanation {
     int type = 0;
 };
 
-
 class Vistrel {
-public:
+  public:
     // Member defaults and an empty model; opens no window.
     Vistrel();
     ~Vistrel();
@@ -89,13 +88,13 @@ public:
     std::vector<bool> shown_blocked_elements;
 
     // Error tracing of the FBA pass.
-    std::map<int, int> error_source_types;            // source id -> error type
-    std::map<int, Node_sets> error_groups;            // source id -> its reactions and species
-    std::map<int, Node_sets> error_modules;           // species node or cycle id -> blocked module
+    std::map<int, int> error_source_types;             // source id -> error type
+    std::map<int, Node_sets> error_groups;             // source id -> its reactions and species
+    std::map<int, Node_sets> error_modules;            // species node or cycle id -> blocked module
     std::map<int, Species_explanation> species_cycles; // species node -> explanation
     std::map<int, std::set<std::pair<int, int>>> reaction_errors; // reaction node -> {species, type}
-    int last_cycle_id = 0;  // cycle ids count down from -1
-    int last_source_id = 1; // source ids count up from 2
+    int last_cycle_id = 0;                                        // cycle ids count down from -1
+    int last_source_id = 1;                                       // source ids count up from 2
 
     // Check numbering and data of the last check: reactions 0..check_reactions-1, then species.
     int check_reactions = 0;

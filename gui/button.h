@@ -98,7 +98,7 @@ template <class T> class Button : public Area {
   private:
     void build(Item_descriptor<T> descriptor);
     void build_picker();
-    void draw_picker();
+    void draw_picker(ALLEGRO_DISPLAY* display);
     int handle_push(int code, double x, double y, int* focus, int own_index);
     int handle_entry(ALLEGRO_DISPLAY* display, int code, double x, double y, double dz, int* focus,
                      int* press_kind, int own_index, int key);
@@ -178,7 +178,7 @@ template <class T> void Button<T>::draw(ALLEGRO_DISPLAY* display) {
                                 static_cast<float>(m + 0.62 * lh)};
         al_draw_filled_polygon(points, 4, mark);
     } else if (kind == button_colour) {
-        draw_picker();
+        draw_picker(display);
     } else if (kind == button_submenu) {
         al_draw_filled_triangle(x2 - p - 0.81 * lh, y1 + p + 0.19 * lh, x2 - p - 0.81 * lh,
                                 y2 - p - 0.19 * lh, x2 - p - 0.19 * lh, (y1 + y2) / 2.0, mark);

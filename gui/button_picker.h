@@ -32,7 +32,7 @@ template <class T> void Button<T>::build_picker() {
     reset_button->move(pick_button->needed_width() + 2.0 * p, 0);
     default_button->move(w + s + 2.0 * p - default_button->needed_width(), 0);
 
-    if (al_is_system_installed()) {
+    if (al_is_system_installed() && al_is_primitives_addon_initialized()) {
         hue_strip = al_create_bitmap(static_cast<int>(w), static_cast<int>(s));
         if (hue_strip) {
             ALLEGRO_BITMAP* previous = al_get_target_bitmap();
@@ -70,7 +70,7 @@ template <class T> bool Button<T>::in_picker_area(double x, double y) const {
     return x2 < x && x < x2 + 3.0 * margin + square_size + strip_width && y1 < y && y < y1 + popup_height();
 }
 
-template <class T> void Button<T>::draw_picker() {
+template <class T> void Button<T>::draw_picker(ALLEGRO_DISPLAY* display) {
     const double p = margin, s = square_size, w = strip_width;
     const double lh = line_height(font);
     const ALLEGRO_COLOR text_colour = active ? text_active : text;
@@ -79,7 +79,6 @@ template <class T> void Button<T>::draw_picker() {
     al_draw_filled_rounded_rectangle(x2 - p - lh, y1 + p, x2 - p, y2 - p, 0.5 * p, 0.5 * p, current_colour);
     if (!active)
         return;
-    ALLEGRO_DISPLAY* display = al_get_current_display();
     const double g = popup_height();
     al_draw_filled_rectangle(x2, y1, x2 + 2.0 * p, y1 + 2.0 * p, fill_active);
     al_draw_filled_rounded_rectangle(x2, y1, x2 + 3.0 * p + s + w, y1 + g, p, p, fill_active);

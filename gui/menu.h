@@ -103,6 +103,9 @@ template <class T> class Menu : public Area {
             }
             if (result != handle_used)
                 continue;
+            // The entry's callback may have rebuilt this menu.
+            if (i >= static_cast<int>(entries.size()))
+                return handle_used;
             // Exactly one branch of a menu tree stays open.
             for (int j = 0; j < static_cast<int>(entries.size()); ++j) {
                 if (j == i || !entries[j]->active)

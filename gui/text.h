@@ -10,6 +10,7 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -17,7 +18,7 @@
 
 // A block of rich text painted into an off-screen bitmap; a clickable one reports item clicks.
 template <class T> class Text : public Area {
-public:
+  public:
     bool clickable = false;
     List_callback<T> callback = nullptr;
     T* owner = nullptr;
@@ -171,7 +172,7 @@ public:
     }
     double needed_height() override { return 3.0 * title_font_size + 2.0 * margin_y; }
 
-private:
+  private:
     void init(std::vector<std::string> lines) {
         text_colour = al_map_rgb(0, 0, 0);
         title_colour = al_map_rgb(255, 255, 255);

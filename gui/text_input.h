@@ -18,8 +18,8 @@
 // A one-line labelled input. The owner decides what is valid; in list mode the owner also
 // computes the drop-down's choices from the typed text.
 template <class T> class Text_input : public Area {
-public:
-    int state = 0; // 0 neutral, 1 valid, 2 invalid
+  public:
+    int state = 0;          // 0 neutral, 1 valid, 2 invalid
     std::string last_value; // list mode: "\r\b" when the owner has no value
     ALLEGRO_COLOR valid_colour;
     ALLEGRO_COLOR invalid_colour;
@@ -70,10 +70,9 @@ public:
             list_gap = style.margin;
             double lx1 = box_x1 + style.box_border;
             double ly1 = y2 + list_gap;
-            drop_down = new Text_view<Text_input<T>>(lx1, ly1, lx1 + descriptor.list_width,
-                                                      ly1 + descriptor.list_height, true, {}, 0.0, 0.0,
-                                                      al_map_rgb(255, 255, 255), descriptor.list_height,
-                                                      &Text_input::on_list_choice, this, id);
+            drop_down = new Text_view<Text_input<T>>(
+                lx1, ly1, lx1 + descriptor.list_width, ly1 + descriptor.list_height, true, {}, 0.0, 0.0,
+                al_map_rgb(255, 255, 255), descriptor.list_height, &Text_input::on_list_choice, this, id);
         } else {
             editing = !needs_focus;
         }
@@ -204,7 +203,8 @@ public:
         box_y1 += dy;
         box_y2 += dy;
         if (drop_down)
-            drop_down->set_rect(drop_down->x1 + dx, drop_down->y1 + dy, drop_down->x2 + dx, drop_down->y2 + dy);
+            drop_down->set_rect(drop_down->x1 + dx, drop_down->y1 + dy, drop_down->x2 + dx,
+                                drop_down->y2 + dy);
     }
 
     void set_rect(double, double, double, double) override {}
@@ -286,8 +286,8 @@ public:
         }
         ALLEGRO_COLOR outline = editing ? style.frame_colour : style.frame_colour_editing;
         if (round_box)
-            al_draw_rounded_rectangle(box_x1, box_y1, box_x2, box_y2, style.box_radius, style.box_radius, outline,
-                                      style.box_border);
+            al_draw_rounded_rectangle(box_x1, box_y1, box_x2, box_y2, style.box_radius, style.box_radius,
+                                      outline, style.box_border);
         else
             al_draw_rectangle(box_x1, box_y1, box_x2, box_y2, outline, style.box_border);
         if (list_open)
@@ -297,7 +297,7 @@ public:
     double needed_width() override { return x2 - x1; }
     double needed_height() override { return y2 - y1; }
 
-private:
+  private:
     std::string ask_validation() {
         std::string io = "\b" + text;
         if (text_callback)
@@ -335,7 +335,8 @@ private:
         Rect placed = place_drop_down(now, box_x1 + style.box_border, al_get_display_width(display),
                                       drop_down->scroll->x2 - drop_down->scroll->x1);
         if (drawing && drop_down->max_height != -1.0)
-            placed = shorten_drop_down(placed, al_get_display_height(display), drop_down->content->row_height());
+            placed =
+                shorten_drop_down(placed, al_get_display_height(display), drop_down->content->row_height());
         if (placed.x1 != now.x1 || placed.y1 != now.y1 || placed.x2 != now.x2 || placed.y2 != now.y2)
             drop_down->set_rect(placed.x1, placed.y1, placed.x2, placed.y2);
     }
@@ -365,7 +366,8 @@ private:
         }
         al_draw_filled_rounded_rectangle(x1 + fw, y1 + fw, x2 - fw, y2 - fw, r - fw, r - fw, in);
         if (list_open) {
-            al_draw_filled_rounded_rectangle(d1 - g + fw, y2 + fw, d2 + g - fw, e2 + g - fw, r - fw, r - fw, in);
+            al_draw_filled_rounded_rectangle(d1 - g + fw, y2 + fw, d2 + g - fw, e2 + g - fw, r - fw, r - fw,
+                                             in);
             al_draw_filled_rectangle(std::max(x1, d1 - g) + fw, y2 - r, std::min(x2, d2 + g) - fw,
                                      e1 - g + r + fw, in);
         }

@@ -15,7 +15,7 @@
 
 // A framed rich text with a scroll bar at its right; with a maximum height it grows with its content.
 template <class T> class Text_view : public Area {
-public:
+  public:
     bool clickable = false;
     double max_height = -1.0;
     double scroll_width = 32.0;
@@ -47,7 +47,8 @@ public:
                 this->y2 = y1 + 2.0 * margin_y + m;
                 content->set_rect(x1 + margin_x, y1 + margin_y, x2 - scroll_width - margin_x,
                                   this->y2 - margin_y);
-                scroll->set_rect(x2 - scroll_width + margin_x, y1 + margin_y, x2 - margin_x, this->y2 - margin_y);
+                scroll->set_rect(x2 - scroll_width + margin_x, y1 + margin_y, x2 - margin_x,
+                                 this->y2 - margin_y);
                 scroll->update(scroll->y1, scroll->y2, std::min(1.0, ratio()));
             }
         }
@@ -141,7 +142,8 @@ public:
             break;
         case input_wheel:
             if (content_focus == -1 && content->inside(x, y)) {
-                scroll->drag(-(ratio() * dz * content->wheel_rows * content->font_size * content->line_spacing));
+                scroll->drag(
+                    -(ratio() * dz * content->wheel_rows * content->font_size * content->line_spacing));
                 content->scroll_position = scroll->position();
             }
             break;
@@ -154,10 +156,10 @@ public:
     double needed_width() override { return content->needed_width() + scroll->needed_width(); }
     double needed_height() override { return std::max(content->needed_height(), scroll->needed_height()); }
 
-private:
+  private:
     bool on_thumb(double x, double y) const {
-        return scroll->x1 + scroll->margin_x < x && x < scroll->x2 - scroll->margin_x && scroll->thumb_top < y &&
-               y < scroll->thumb_top + scroll->thumb_length;
+        return scroll->x1 + scroll->margin_x < x && x < scroll->x2 - scroll->margin_x &&
+               scroll->thumb_top < y && y < scroll->thumb_top + scroll->thumb_length;
     }
 
     void drag_to(double x, double y) {

@@ -8,8 +8,7 @@ namespace {
 const char* const changed_missing = "\nWarning! In FBA_model::undo - could not find changed element!!\n\n";
 
 // The view state stays with the model: a copy that leaves or enters the history takes it over.
-template <typename Record>
-void take_view_state(Record& stored, const Record& live) {
+template <typename Record> void take_view_state(Record& stored, const Record& live) {
     stored.hidden = live.hidden;
     stored.saved_hidden = live.saved_hidden;
     stored.position = live.position;
@@ -19,15 +18,13 @@ void take_view_state(Record& stored, const Record& live) {
 
 void take_view_state(Compartment&, const Compartment&) {}
 
-template <typename Map>
-void insert_all(Map& live, const Map& stored) {
+template <typename Map> void insert_all(Map& live, const Map& stored) {
     for (const auto& entry : stored) {
         live.insert(entry);
     }
 }
 
-template <typename Map>
-void erase_all(Map& live, Map& stored) {
+template <typename Map> void erase_all(Map& live, Map& stored) {
     for (auto& entry : stored) {
         auto it = live.find(entry.first);
         if (it == live.end()) {
@@ -39,8 +36,7 @@ void erase_all(Map& live, Map& stored) {
 }
 
 // A changed record holds the other version of its elements, so one exchange serves undo and redo.
-template <typename Map>
-void exchange_all(Map& live, Map& stored) {
+template <typename Map> void exchange_all(Map& live, Map& stored) {
     for (auto& entry : stored) {
         auto it = live.find(entry.first);
         if (it == live.end()) {
@@ -54,7 +50,8 @@ void exchange_all(Map& live, Map& stored) {
 
 // Moves the entry old_id of a stoichiometry map to new_id; erasing before inserting keeps the
 // entry when the two ids are equal.
-void rename_entry(std::map<std::string, double>& entries, const std::string& old_id, const std::string& new_id) {
+void rename_entry(std::map<std::string, double>& entries, const std::string& old_id,
+                  const std::string& new_id) {
     auto node = entries.extract(old_id);
     if (node.empty()) {
         return;
@@ -91,7 +88,8 @@ void FBA_model::truncate_history() {
     }
 }
 
-bool FBA_model::set_compartment(const std::string& old_id, const std::string& new_id, Compartment compartment) {
+bool FBA_model::set_compartment(const std::string& old_id, const std::string& new_id,
+                                Compartment compartment) {
     const bool old_known = !old_id.empty() && compartments.count(old_id) > 0;
     if (id_taken(old_known, old_id, new_id, compartments.count(new_id) > 0)) {
         std::fputs("\nWarning! FBA_model::set_compartment - the new id names another compartment, nothing "
@@ -134,8 +132,9 @@ bool FBA_model::set_compartment(const std::string& old_id, const std::string& ne
 bool FBA_model::set_reaction(const std::string& old_id, const std::string& new_id, Reaction reaction) {
     const bool old_known = !old_id.empty() && reactions.count(old_id) > 0;
     if (id_taken(old_known, old_id, new_id, reactions.count(new_id) > 0)) {
-        std::fputs("\nWarning! FBA_model::set_reaction - the new id names another reaction, nothing changed!\n\n",
-                   stdout);
+        std::fputs(
+            "\nWarning! FBA_model::set_reaction - the new id names another reaction, nothing changed!\n\n",
+            stdout);
         return false;
     }
     truncate_history();
@@ -155,8 +154,9 @@ bool FBA_model::set_reaction(const std::string& old_id, const std::string& new_i
 bool FBA_model::set_species(const std::string& old_id, const std::string& new_id, Species species_record) {
     const bool old_known = !old_id.empty() && species.count(old_id) > 0;
     if (id_taken(old_known, old_id, new_id, species.count(new_id) > 0)) {
-        std::fputs("\nWarning! FBA_model::set_species - the new id names another species, nothing changed!\n\n",
-                   stdout);
+        std::fputs(
+            "\nWarning! FBA_model::set_species - the new id names another species, nothing changed!\n\n",
+            stdout);
         return false;
     }
     truncate_history();
@@ -188,34 +188,36 @@ bool FBA_model::set_species(const std::string& old_id, const std::string& new_id
     return true;
 }
 
+namespace {
+
+// Undoing an added record takes its elements out and undoing a removed one puts them back;
+// redoing does the opposite. Changed records swap their copies with the model's either way.
+void apply_record(FBA_model& model, Undo_record& record, bool undoing) {
+    if (record.kind == 2) {
+        exchange_all(model.compartments, record.compartments);
+        exchange_all(model.species, record.species);
+        exchange_all(model.reactions, record.reactions);
+    } else if (record.kind == (undoing ? 1 : 0)) {
+        insert_all(model.compartments, record.compartments);
+        insert_all(model.species, record.species);
+        insert_all(model.reactions, record.reactions);
+    } else if (record.kind == (undoing ? 0 : 1)) {
+        erase_all(model.compartments, record.compartments);
+        erase_all(model.species, record.species);
+        erase_all(model.reactions, record.reactions);
+    }
+}
+
+} // namespace
+
 void FBA_model::undo() {
     if (history.empty() || current_step < 0) {
         return;
     }
     // Newest first, so the records of a step are undone in the reverse order of their making.
     for (std::size_t i = history.size(); i-- > 0;) {
-        Undo_record& record = history[i];
-        if (record.step != current_step) {
-            continue;
-        }
-        switch (record.kind) {
-        case 0:
-            erase_all(compartments, record.compartments);
-            erase_all(species, record.species);
-            erase_all(reactions, record.reactions);
-            break;
-        case 1:
-            insert_all(compartments, record.compartments);
-            insert_all(species, record.species);
-            insert_all(reactions, record.reactions);
-            break;
-        case 2:
-            exchange_all(compartments, record.compartments);
-            exchange_all(species, record.species);
-            exchange_all(reactions, record.reactions);
-            break;
-        default:
-            break;
+        if (history[i].step == current_step) {
+            apply_record(*this, history[i], true);
         }
     }
     --current_step;
@@ -227,27 +229,8 @@ void FBA_model::redo() {
     }
     const int step = current_step + 1;
     for (Undo_record& record : history) {
-        if (record.step != step) {
-            continue;
-        }
-        switch (record.kind) {
-        case 0:
-            insert_all(compartments, record.compartments);
-            insert_all(species, record.species);
-            insert_all(reactions, record.reactions);
-            break;
-        case 1:
-            erase_all(compartments, record.compartments);
-            erase_all(species, record.species);
-            erase_all(reactions, record.reactions);
-            break;
-        case 2:
-            exchange_all(compartments, record.compartments);
-            exchange_all(species, record.species);
-            exchange_all(reactions, record.reactions);
-            break;
-        default:
-            break;
+        if (record.step == step) {
+            apply_record(*this, record, false);
         }
     }
     current_step = step;

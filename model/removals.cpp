@@ -100,7 +100,8 @@ int FBA_model::purge_species(const std::vector<std::string>& ids, bool new_actio
         return 0;
     }
     const std::size_t record = purge_record(
-        reuse_last_record, "\n\nWarning! FBA_model::purge_species trying to write over save of different type!\n\n");
+        reuse_last_record,
+        "\n\nWarning! FBA_model::purge_species trying to write over save of different type!\n\n");
     take_species_with_reactions(ids, record);
     return static_cast<int>(ids.size());
 }
@@ -200,7 +201,8 @@ int FBA_model::remove_compartment_species(const std::string& text, bool new_acti
         truncate_history();
     }
     auto compartment = compartments.begin();
-    while (compartment != compartments.end() && compartment->first != text && compartment->second.name != text) {
+    while (compartment != compartments.end() && compartment->first != text &&
+           compartment->second.name != text) {
         ++compartment;
     }
     if (compartment == compartments.end() || compartment->first.empty()) {

@@ -30,9 +30,16 @@ class Checked_writer : public pugi::xml_writer {
     bool failed_ = false;
 };
 
-std::string without_apostrophes(std::string text) {
-    replace_all(text, "'", "&");
-    return text;
+// Six significant digits where they give the same double back; more only where a coefficient needs them,
+// so that a save never changes the network.
+std::string stoichiometry_text(double value) {
+    for (int precision = 6; precision < 17; ++precision) {
+        std::string text = format_number(value, precision);
+        if (read_number(text.c_str()) == value) {
+            return text;
+        }
+    }
+    return format_number(value, 17);
 }
 
 void add_parameter(pugi::xml_node& list, const char* id, double value) {
@@ -50,7 +57,7 @@ void add_references(pugi::xml_node& reaction, const char* name,
     for (const auto& entry : references) {
         pugi::xml_node reference = list.append_child("speciesReference");
         reference.append_attribute("species") = entry.first.c_str();
-        reference.append_attribute("stoichiometry") = format_number(entry.second, 6).c_str();
+        reference.append_attribute("stoichiometry") = stoichiometry_text(entry.second).c_str();
     }
 }
 
@@ -86,7 +93,7 @@ void build_document(const FBA_model& model, pugi::xml_document& document) {
         if (!species.kegg.empty()) {
             node.append_attribute("kegg") = species.kegg.c_str();
         }
-        node.append_attribute("name") = without_apostrophes(species.name + "_" + species.formula).c_str();
+        node.append_attribute("name") = (species.name + "_" + species.formula).c_str();
         if (!species.compartment.empty()) {
             node.append_attribute("compartment") = species.compartment.c_str();
         }
@@ -104,7 +111,7 @@ void build_document(const FBA_model& model, pugi::xml_document& document) {
         if (!reaction.kegg.empty()) {
             node.append_attribute("kegg") = reaction.kegg.c_str();
         }
-        node.append_attribute("name") = without_apostrophes(reaction.name).c_str();
+        node.append_attribute("name") = reaction.name.c_str();
         node.append_attribute("reversible") = reaction.reversible ? "true" : "false";
 
         std::string genes = "GENE_ASSOCIATION:";

@@ -18,7 +18,9 @@ double distance_squared(const Point& a, const Point& b) {
     return dx * dx + dy * dy;
 }
 
-bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool contains(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
 
 } // namespace
 
@@ -36,7 +38,8 @@ std::vector<Point> convex_hull(const std::vector<Point>& points) {
     }
     int pivot = 1;
     for (int i = 2; i <= n; ++i) {
-        if (p[i].second < p[pivot].second || (p[i].second == p[pivot].second && p[i].first < p[pivot].first)) {
+        if (p[i].second < p[pivot].second ||
+            (p[i].second == p[pivot].second && p[i].first < p[pivot].first)) {
             pivot = i;
         }
     }

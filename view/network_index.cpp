@@ -308,8 +308,10 @@ void Vistrel::rebuild_network() {
             sinks.push_back(i);
         }
     }
-    not_producible = unreached_elements(r_count, s_count, reaction_inputs, reaction_outputs, reversible, sources);
-    not_consumable = unreached_elements(r_count, s_count, reaction_outputs, reaction_inputs, reversible, sinks);
+    not_producible =
+        unreached_elements(r_count, s_count, reaction_inputs, reaction_outputs, reversible, sources);
+    not_consumable =
+        unreached_elements(r_count, s_count, reaction_outputs, reaction_inputs, reversible, sinks);
 
     component_count = label_all_components(neighbours, component);
 

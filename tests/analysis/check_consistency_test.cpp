@@ -60,14 +60,20 @@ const Dynamic_case dynamic_cases[] = {
      },
      "111", "111", "3 reactions and 3 species found blocked by the Dynamic method!\n"},
     {"unequal yields",
-     [](FBA_model& m) { add_reaction(m, "S", {}, {{"A", 1.0}, {"B", 3.0}}); }, "0", "00",
-     "0 reactions and 0 species found blocked by the Dynamic method!\n"},
+     [](FBA_model& m) {
+         add_reaction(m, "S", {}, {{"A", 1.0}, {"B", 3.0}});
+     },
+     "0", "00", "0 reactions and 0 species found blocked by the Dynamic method!\n"},
     {"single reaction",
-     [](FBA_model& m) { add_reaction(m, "R", {{"A", 1.0}}, {{"B", 1.0}}); }, "1", "11",
-     "1 reactions and 2 species found blocked by the Dynamic method!\n"},
+     [](FBA_model& m) {
+         add_reaction(m, "R", {{"A", 1.0}}, {{"B", 1.0}});
+     },
+     "1", "11", "1 reactions and 2 species found blocked by the Dynamic method!\n"},
     {"single reversible reaction",
-     [](FBA_model& m) { add_reaction(m, "R", {{"A", 1.0}}, {{"B", 1.0}}, true); }, "1", "11",
-     "1 reactions and 2 species found blocked by the Dynamic method!\n"},
+     [](FBA_model& m) {
+         add_reaction(m, "R", {{"A", 1.0}}, {{"B", 1.0}}, true);
+     },
+     "1", "11", "1 reactions and 2 species found blocked by the Dynamic method!\n"},
     {"both sides, product wins",
      // A stands on both sides; the product's 2 overrides the reactant's 1, so R makes A.
      [](FBA_model& m) {
@@ -77,8 +83,10 @@ const Dynamic_case dynamic_cases[] = {
      "00", "000", "0 reactions and 0 species found blocked by the Dynamic method!\n"},
     {"zero coefficient has no role",
      // Z's only entry is 0.0: it is in no programme and stays unblocked.
-     [](FBA_model& m) { add_reaction(m, "R", {{"A", 1.0}, {"Z", 0.0}}, {{"B", 1.0}}); }, "1", "110",
-     "1 reactions and 2 species found blocked by the Dynamic method!\n"},
+     [](FBA_model& m) {
+         add_reaction(m, "R", {{"A", 1.0}, {"Z", 0.0}}, {{"B", 1.0}});
+     },
+     "1", "110", "1 reactions and 2 species found blocked by the Dynamic method!\n"},
 };
 
 } // namespace
@@ -108,12 +116,13 @@ TEST(CheckConsistency, DegenerateComponentsPrintExactly) {
     add_reaction(*v.model, "F", {}, {}, false);
     add_species(*v.model, "X");
     v.rebuild_network();
-    EXPECT_EQ(run_check(v, true), "\n2 (uni: 1 bidir: 1) reactions found blocked by the FBA RodovUreruz method "
-                                  "in 0(0) iterations!\n"
-                                  "(NB! The inconsitency sources for 2 of these reactions could not be found!)\n"
-                                  "2 reactions found blocked by the Bidirectional RodovUreruz method in 0(0) "
-                                  "iterations!\n"
-                                  "0 reactions and 1 species found blocked by the Dynamic method!\n");
+    EXPECT_EQ(run_check(v, true),
+              "\n2 (uni: 1 bidir: 1) reactions found blocked by the FBA RodovUreruz method "
+              "in 0(0) iterations!\n"
+              "(NB! The inconsitency sources for 2 of these reactions could not be found!)\n"
+              "2 reactions found blocked by the Bidirectional RodovUreruz method in 0(0) "
+              "iterations!\n"
+              "0 reactions and 1 species found blocked by the Dynamic method!\n");
     for (int m = 0; m < 3; ++m) {
         EXPECT_EQ(v.blocked_sets[m].species, bits("1")) << m;
     }
@@ -125,10 +134,11 @@ TEST(CheckConsistency, DegenerateComponentsPrintExactly) {
     v.print_times = true;
     const std::string timed = run_check(v, false);
     EXPECT_TRUE(std::regex_match(
-        timed, std::regex(R"(\n2 \(uni: 1 bidir: 1\) reactions found blocked by the FBA RodovUreruz method in )"
-                          R"(0\(0\) iterations!\n\(NB! The inconsitency sources for 2 of these reactions could )"
-                          R"(not be found!\)\nConsistency checking took \d+\.\d{6} \(heur: \d+\.\d{6}, opt: )"
-                          R"(\d+\.\d{6}\) sec, and the error finding took \d+\.\d{6} sec\.\n)")))
+        timed,
+        std::regex(R"(\n2 \(uni: 1 bidir: 1\) reactions found blocked by the FBA RodovUreruz method in )"
+                   R"(0\(0\) iterations!\n\(NB! The inconsitency sources for 2 of these reactions could )"
+                   R"(not be found!\)\nConsistency checking took \d+\.\d{6} \(heur: \d+\.\d{6}, opt: )"
+                   R"(\d+\.\d{6}\) sec, and the error finding took \d+\.\d{6} sec\.\n)")))
         << timed;
 }
 
@@ -147,8 +157,7 @@ TEST(CheckConsistency, SpeciesOnlyOrReactionsOnlyChangeNothing) {
         const std::vector<bool> shown = v.shown_blocked_elements;
         EXPECT_EQ(run_check(v, true), "");
         EXPECT_EQ(v.shown_blocked_elements, shown);
-        const auto& flags =
-            species_only ? v.model->species["A"].blocked : v.model->reactions["R"].blocked;
+        const auto& flags = species_only ? v.model->species["A"].blocked : v.model->reactions["R"].blocked;
         EXPECT_EQ(flags, (std::array<bool, 3>{true, false, true}));
     }
 }

@@ -104,3 +104,27 @@ TEST(DynamicMethod, MatchesOneSpeciesProgrammes) {
         }
     }
 }
+
+TEST(DynamicMethod, RealModelMatchesOneSpeciesProgrammes) {
+    // Unpurged boundary species close this network: solver noise near the proof tolerance
+    // must not pass for production.
+    const std::string path = std::string(QM_MODELS_DIR) + "/iJR904_L2.xml";
+    Vistrel v;
+    testing::internal::CaptureStdout();
+    const int loaded = v.model->load(path);
+    testing::internal::GetCapturedStdout();
+    if (loaded != 0) {
+        GTEST_SKIP() << "no real model at " << path;
+    }
+    v.rebuild_network();
+    testing::internal::CaptureStdout();
+    v.check_consistency(true);
+    testing::internal::GetCapturedStdout();
+    int j = 0;
+    for (const auto& entry : v.model->species) {
+        if (j % 12 == 0) {
+            EXPECT_EQ(!v.blocked_sets[2].species[j], producible_alone(*v.model, entry.first)) << entry.first;
+        }
+        ++j;
+    }
+}

@@ -6,7 +6,8 @@
 #include <string>
 
 // Builds small models in tests: every species named by a reaction is created in compartment "c".
-inline void add_reaction(FBA_model& model, const std::string& id, const std::map<std::string, double>& reactants,
+inline void add_reaction(FBA_model& model, const std::string& id,
+                         const std::map<std::string, double>& reactants,
                          const std::map<std::string, double>& products, bool reversible = false) {
     Reaction reaction;
     reaction.name = id;

@@ -5,7 +5,8 @@
 namespace {
 
 // Role maps from (reaction, species, signed coefficient) triples and per-reaction reversibility.
-Role_maps roles_of(const std::vector<std::tuple<int, int, double>>& entries, const std::vector<bool>& reversible) {
+Role_maps roles_of(const std::vector<std::tuple<int, int, double>>& entries,
+                   const std::vector<bool>& reversible) {
     std::vector<Sparse_row> matrix;
     for (const auto& e : entries) {
         const int row = std::get<1>(e);

@@ -5,7 +5,9 @@
 namespace {
 
 // Every character is ten pixels wide.
-double fixed_width(const std::string& s) { return 10.0 * static_cast<double>(s.size()); }
+double fixed_width(const std::string& s) {
+    return 10.0 * static_cast<double>(s.size());
+}
 
 Rich_layout layout(const std::vector<std::string>& lines, double available = 1000.0) {
     return layout_markup(lines, available, fixed_width, available, fixed_width);
@@ -100,8 +102,7 @@ TEST(RichText, LineColoursFollowRows) {
 }
 
 TEST(RichText, WrapsMidWord) {
-    EXPECT_EQ(wrap_line("hello world", 60.0, fixed_width),
-              (std::vector<std::string>{"hello", " worl", "d"}));
+    EXPECT_EQ(wrap_line("hello world", 60.0, fixed_width), (std::vector<std::string>{"hello", " worl", "d"}));
     // A line twice the available width is cut at characters, not at blanks.
     EXPECT_EQ(wrap_line("ab cdefgh", 45.0, fixed_width), (std::vector<std::string>{"ab c", "defg", "h"}));
     EXPECT_EQ(wrap_line("short", 100.0, fixed_width), (std::vector<std::string>{"short"}));

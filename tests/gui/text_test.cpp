@@ -12,7 +12,8 @@ struct Click_owner {
     std::vector<std::string> answer;
     bool replace = false;
 
-    static void on_item(Click_owner* owner, int id, std::vector<std::string>* items, int item, bool* replace) {
+    static void on_item(Click_owner* owner, int id, std::vector<std::string>* items, int item,
+                        bool* replace) {
         owner->clicks.push_back(item);
         if (owner->replace) {
             *items = owner->answer;
@@ -24,7 +25,9 @@ struct Click_owner {
 using Text_widget = Window_test;
 
 // Row centres of a text at y1 = 100 without title: rows are 30 pixels high.
-double row_y(int row) { return 100.0 + 30.0 * row + 15.0; }
+double row_y(int row) {
+    return 100.0 + 30.0 * row + 15.0;
+}
 
 bool any_pixel_near(ALLEGRO_DISPLAY* display, int x1, int y1, int x2, int y2, Rgb colour, int tolerance) {
     al_lock_bitmap(al_get_backbuffer(display), ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
@@ -59,7 +62,8 @@ TEST_F(Text_widget, ClickOnTheSameItemCallsBack) {
     Text<Click_owner> text(0, 100, 400, 400, true, {"first", "\t", "second", "more", "\t", "third"},
                            &Click_owner::on_item, &owner, 7);
     int focus = -1, kind = 0;
-    EXPECT_EQ(text.handle(display, input_left_down, 50, row_y(1), 0, &focus, &kind, 3, key_none), handle_used);
+    EXPECT_EQ(text.handle(display, input_left_down, 50, row_y(1), 0, &focus, &kind, 3, key_none),
+              handle_used);
     EXPECT_EQ(focus, 3);
     EXPECT_EQ(kind, input_left_down);
     EXPECT_EQ(text.pressed_item, 1);

@@ -28,20 +28,30 @@ inline auto view_of(const Reaction& r) {
 inline bool same_data(const Compartment& a, const Compartment& b) {
     return a.name == b.name && a.outside == b.outside;
 }
-inline bool same_data(const Species& a, const Species& b) { return data_of(a) == data_of(b); }
-inline bool same_data(const Reaction& a, const Reaction& b) { return data_of(a) == data_of(b); }
+inline bool same_data(const Species& a, const Species& b) {
+    return data_of(a) == data_of(b);
+}
+inline bool same_data(const Reaction& a, const Reaction& b) {
+    return data_of(a) == data_of(b);
+}
 
-inline bool same_all(const Compartment& a, const Compartment& b) { return same_data(a, b); }
-inline bool same_all(const Species& a, const Species& b) { return same_data(a, b) && view_of(a) == view_of(b); }
-inline bool same_all(const Reaction& a, const Reaction& b) { return same_data(a, b) && view_of(a) == view_of(b); }
+inline bool same_all(const Compartment& a, const Compartment& b) {
+    return same_data(a, b);
+}
+inline bool same_all(const Species& a, const Species& b) {
+    return same_data(a, b) && view_of(a) == view_of(b);
+}
+inline bool same_all(const Reaction& a, const Reaction& b) {
+    return same_data(a, b) && view_of(a) == view_of(b);
+}
 
-template <typename Map>
-bool same_map(const Map& a, const Map& b, bool with_view) {
+template <typename Map> bool same_map(const Map& a, const Map& b, bool with_view) {
     if (a.size() != b.size()) {
         return false;
     }
     for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
-        if (x->first != y->first || !(with_view ? same_all(x->second, y->second) : same_data(x->second, y->second))) {
+        if (x->first != y->first ||
+            !(with_view ? same_all(x->second, y->second) : same_data(x->second, y->second))) {
             return false;
         }
     }
@@ -63,8 +73,7 @@ inline bool same_model(const Model_maps& a, const FBA_model& b, bool with_view) 
            same_map(a.reactions, b.reactions, with_view);
 }
 
-template <typename Map>
-std::string ids_of(const Map& map) {
+template <typename Map> std::string ids_of(const Map& map) {
     std::string out;
     for (const auto& entry : map) {
         out += (out.empty() ? "" : ",") + entry.first;
@@ -84,8 +93,8 @@ inline std::string describe_history(const FBA_model& model) {
 }
 
 inline std::string describe_model(const FBA_model& model) {
-    return "C[" + ids_of(model.compartments) + "] S[" + ids_of(model.species) + "] R[" + ids_of(model.reactions) +
-           "]";
+    return "C[" + ids_of(model.compartments) + "] S[" + ids_of(model.species) + "] R[" +
+           ids_of(model.reactions) + "]";
 }
 
 inline Species make_species(const std::string& name, const std::string& compartment) {

@@ -8,19 +8,36 @@ const char* const full_model = "C[b,c,e,k] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2]";
 
 TEST(EditHistory, RecordsOfEachEdit) {
     const Record_case cases[] = {
-        {"compartment rename", [](FBA_model& m) { m.set_compartment("e", "x", Compartment{"Outside", ""}); },
-         "0 2 C[c] S[C_e] R[] | 0 1 C[e] S[] R[] | 0 0 C[x] S[] R[]", "C[b,c,k,x] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2]"},
-        {"compartment edit nobody refers to", [](FBA_model& m) { m.set_compartment("k", "k", Compartment{"E2", ""}); },
+        {"compartment rename",
+         [](FBA_model& m) {
+             m.set_compartment("e", "x", Compartment{"Outside", ""});
+         },
+         "0 2 C[c] S[C_e] R[] | 0 1 C[e] S[] R[] | 0 0 C[x] S[] R[]",
+         "C[b,c,k,x] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2]"},
+        {"compartment edit nobody refers to",
+         [](FBA_model& m) {
+             m.set_compartment("k", "k", Compartment{"E2", ""});
+         },
          "0 2 C[] S[] R[] | 0 1 C[k] S[] R[] | 0 0 C[k] S[] R[]", full_model},
-        {"compartment add", [](FBA_model& m) { m.set_compartment("", "n", Compartment{"New", "e"}); },
+        {"compartment add",
+         [](FBA_model& m) {
+             m.set_compartment("", "n", Compartment{"New", "e"});
+         },
          "0 0 C[n] S[] R[]", "C[b,c,e,k,n] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2]"},
-        {"compartment add under an unknown old id", [](FBA_model& m) { m.set_compartment("q", "n", Compartment{}); },
-         "0 0 C[n] S[] R[]", "C[b,c,e,k,n] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2]"},
+        {"compartment add under an unknown old id",
+         [](FBA_model& m) { m.set_compartment("q", "n", Compartment{}); }, "0 0 C[n] S[] R[]",
+         "C[b,c,e,k,n] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2]"},
         {"reaction rename", [](FBA_model& m) { m.set_reaction("R1", "R9", m.reactions["R1"]); },
          "0 1 C[] S[] R[R1] | 0 0 C[] S[] R[R9]", "C[b,c,e,k] S[A_c,B_c,C_e,L,X_b] R[E,EX,R2,R9]"},
-        {"reaction edit", [](FBA_model& m) { m.set_reaction("E", "E", make_reaction("e2", {{"L", 1}}, {})); },
+        {"reaction edit",
+         [](FBA_model& m) {
+             m.set_reaction("E", "E", make_reaction("e2", {{"L", 1}}, {}));
+         },
          "0 1 C[] S[] R[E] | 0 0 C[] S[] R[E]", full_model},
-        {"reaction add", [](FBA_model& m) { m.set_reaction("R5", "R5", make_reaction("five", {{"L", 1}}, {})); },
+        {"reaction add",
+         [](FBA_model& m) {
+             m.set_reaction("R5", "R5", make_reaction("five", {{"L", 1}}, {}));
+         },
          "0 0 C[] S[] R[R5]", "C[b,c,e,k] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2,R5]"},
         {"species rename", [](FBA_model& m) { m.set_species("B_c", "B2", m.species["B_c"]); },
          "0 2 C[] S[] R[R1,R2] | 0 1 C[] S[B_c] R[] | 0 0 C[] S[B2] R[]",

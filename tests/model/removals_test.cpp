@@ -9,14 +9,20 @@ const char* const full_model = "C[b,c,e,k] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2]";
 TEST(Removals, RecordsOfEachRemoval) {
     const Record_case cases[] = {
         {"purge reactions, unknown and repeated ids skipped",
-         [](FBA_model& m) { EXPECT_EQ(m.purge_reactions({"R2", "nope", "R2"}, true, false), 3); },
+         [](FBA_model& m) {
+             EXPECT_EQ(m.purge_reactions({"R2", "nope", "R2"}, true, false), 3);
+         },
          "0 1 C[] S[] R[R2]", "C[b,c,e,k] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1]"},
-        {"purge reactions, none known", [](FBA_model& m) { EXPECT_EQ(m.purge_reactions({"nope"}, true, false), 1); },
-         "0 1 C[] S[] R[]", full_model},
+        {"purge reactions, none known",
+         [](FBA_model& m) { EXPECT_EQ(m.purge_reactions({"nope"}, true, false), 1); }, "0 1 C[] S[] R[]",
+         full_model},
         {"purge species takes its reactions",
          [](FBA_model& m) { EXPECT_EQ(m.purge_species({"A_c"}, true, false), 1); }, "0 1 C[] S[A_c] R[R1,R2]",
          "C[b,c,e,k] S[B_c,C_e,L,X_b] R[E,EX]"},
-        {"purge two species", [](FBA_model& m) { EXPECT_EQ(m.purge_species({"C_e", "X_b"}, true, false), 2); },
+        {"purge two species",
+         [](FBA_model& m) {
+             EXPECT_EQ(m.purge_species({"C_e", "X_b"}, true, false), 2);
+         },
          "0 1 C[] S[C_e,X_b] R[EX,R2]", "C[b,c,e,k] S[A_c,B_c,L] R[E,R1]"},
         {"purge empty reactions", [](FBA_model& m) { EXPECT_EQ(m.purge_empty_reactions(true), 1); },
          "0 1 C[] S[] R[E]", "C[b,c,e,k] S[A_c,B_c,C_e,L,X_b] R[EX,R1,R2]"},
@@ -29,7 +35,9 @@ TEST(Removals, RecordsOfEachRemoval) {
         {"remove species", [](FBA_model& m) { EXPECT_EQ(m.remove_species({"C_e"}, true), 1); },
          "0 1 C[] S[C_e] R[] | 0 2 C[] S[] R[EX,R2]", "C[b,c,e,k] S[A_c,B_c,L,X_b] R[E,EX,R1,R2]"},
         {"remove species sharing reactions",
-         [](FBA_model& m) { EXPECT_EQ(m.remove_species({"B_c", "A_c", "zz"}, true), 3); },
+         [](FBA_model& m) {
+             EXPECT_EQ(m.remove_species({"B_c", "A_c", "zz"}, true), 3);
+         },
          "0 1 C[] S[A_c,B_c] R[] | 0 2 C[] S[] R[R1,R2]", "C[b,c,e,k] S[C_e,L,X_b] R[E,EX,R1,R2]"},
         {"remove compartment species by name",
          [](FBA_model& m) { EXPECT_EQ(m.remove_compartment_species("Boundary", true), 1); },
@@ -43,11 +51,14 @@ TEST(Removals, RecordsOfEachRemoval) {
         {"remove species by suffix",
          [](FBA_model& m) { EXPECT_EQ(m.remove_species_by_pattern("_c", 0, true), 2); },
          "0 1 C[] S[A_c,B_c] R[] | 0 2 C[] S[] R[R1,R2]", "C[b,c,e,k] S[C_e,L,X_b] R[E,EX,R1,R2]"},
-        {"remove species by infix", [](FBA_model& m) { EXPECT_EQ(m.remove_species_by_pattern("_", 1, true), 4); },
+        {"remove species by infix",
+         [](FBA_model& m) { EXPECT_EQ(m.remove_species_by_pattern("_", 1, true), 4); },
          "0 1 C[] S[A_c,B_c,C_e,X_b] R[] | 0 2 C[] S[] R[EX,R1,R2]", "C[b,c,e,k] S[L] R[E,EX,R1,R2]"},
-        {"remove compartment with species", [](FBA_model& m) { EXPECT_TRUE(m.remove_compartment("c", true)); },
+        {"remove compartment with species",
+         [](FBA_model& m) { EXPECT_TRUE(m.remove_compartment("c", true)); },
          "0 2 C[] S[A_c,B_c,L] R[] | 0 1 C[c] S[] R[]", "C[b,e,k] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2]"},
-        {"remove compartment named as outside", [](FBA_model& m) { EXPECT_TRUE(m.remove_compartment("e", true)); },
+        {"remove compartment named as outside",
+         [](FBA_model& m) { EXPECT_TRUE(m.remove_compartment("e", true)); },
          "0 2 C[c] S[C_e] R[] | 0 1 C[e] S[] R[]", "C[b,c,k] S[A_c,B_c,C_e,L,X_b] R[E,EX,R1,R2]"},
     };
     for (const Record_case& c : cases) {
@@ -85,7 +96,8 @@ TEST(Removals, NothingSelectedRecordsNothing) {
         {"no species by suffix", [](FBA_model& m) { return m.remove_species_by_pattern("zz", 0, true); }},
         {"unknown pattern mode", [](FBA_model& m) { return m.remove_species_by_pattern("_c", 2, true); }},
         {"remove unknown compartment", [](FBA_model& m) { return int(m.remove_compartment("nope", true)); }},
-        {"remove compartment with empty id", [](FBA_model& m) { return int(m.remove_compartment("", true)); }},
+        {"remove compartment with empty id",
+         [](FBA_model& m) { return int(m.remove_compartment("", true)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);

@@ -184,12 +184,12 @@ TEST(SbmlWriter, EdgeModelReadsBackAsDocumented) {
     FBA_model back;
     ASSERT_EQ(load_quietly(back, dir + "/edge.xml"), 0);
     EXPECT_TRUE(back.species.at("M_glc_b").boundary_condition);
-    EXPECT_EQ(back.species.at("M_glc_b").name, "5&-glucose");
+    EXPECT_EQ(back.species.at("M_glc_b").name, "5'-glucose");
     EXPECT_EQ(back.species.at("M_glc_b").position, (std::array<double, 2>{0.0, 0.0}));
-    EXPECT_EQ(back.reactions.at("R_bounded").name, "O&Brien&s reaction");
+    EXPECT_EQ(back.reactions.at("R_bounded").name, "O'Brien's reaction");
     EXPECT_EQ(back.reactions.at("R_bounded").genes, (std::set<std::string>{"b0001", "STM_1.2-a"}));
     EXPECT_EQ(back.reactions.at("R_bounded").lower_bound, -1000.0);
-    EXPECT_EQ(back.reactions.at("R_plain").reactants.at("M_atp_c"), 0.333333);
+    EXPECT_EQ(back.reactions.at("R_plain").reactants.at("M_atp_c"), 0.333333333);
     EXPECT_EQ(back.reactions.at("R_plain").k_equilibrium, 1.0);
     EXPECT_TRUE(std::isnan(back.reactions.at("R_open").lower_bound));
     EXPECT_EQ(back.reactions.at("R_open").upper_bound, std::numeric_limits<double>::infinity());
@@ -227,13 +227,19 @@ TEST(SbmlWriter, ExampleRoundTripsByteForByte) {
     EXPECT_EQ(read_text(dir + "/second.xml"), read_text(dir + "/first.xml"));
 }
 
-TEST(SbmlWriter, RealModelRoundTrip) {
-    const std::string source = std::string(QM_MODELS_DIR) + "/salmonella_STM_L2.xml";
+// Salmonella has boundary species and genes; iJO1366 has "'" in 110 names.
+class RealModelRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(SbmlWriter, RealModelRoundTrip,
+                         ::testing::Values("salmonella_STM_L2.xml", "iJO1366_L2.xml"));
+
+TEST_P(RealModelRoundTrip, KeepsEveryField) {
+    const std::string source = std::string(QM_MODELS_DIR) + "/" + GetParam();
     struct stat info {};
     if (stat(source.c_str(), &info) != 0) {
         GTEST_SKIP() << "no model at " << source;
     }
-    const std::string dir = fresh_dir("real");
+    const std::string dir = fresh_dir(std::string("real_") + GetParam());
     FBA_model model;
     ASSERT_EQ(load_quietly(model, source), 0);
     ASSERT_EQ(save_captured(model, dir + "/first.xml").result, 0);

@@ -89,13 +89,14 @@ TEST(ConvexHull, RandomSetsMatchAReferenceHull) {
         ASSERT_EQ(hull.size(), expected.size());
         // Counter-clockwise, the pivot (lowest y, then x) second.
         EXPECT_EQ(hull[1], *std::min_element(hull.begin(), hull.end(), [](const Point& a, const Point& b) {
-            return a.second < b.second || (a.second == b.second && a.first < b.first);
-        }));
+                      return a.second < b.second || (a.second == b.second && a.first < b.first);
+                  }));
         for (std::size_t i = 0; i < hull.size(); ++i) {
             const Point& a = hull[i];
             const Point& b = hull[(i + 1) % hull.size()];
             const Point& c = hull[(i + 2) % hull.size()];
-            EXPECT_GT((b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first), 0);
+            EXPECT_GT(
+                (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first), 0);
         }
     }
 }

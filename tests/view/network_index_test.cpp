@@ -1,5 +1,5 @@
 #include "app/vistrel.h"
-#include "network_builder.h"
+#include "analysis/network_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,9 @@ TEST(NetworkIndex, ExactListsOfASmallNetwork) {
     EXPECT_EQ(v.producers, (Lists{{3}, {0, 2}, {}, {2}}));
     EXPECT_EQ(v.consumers, (Lists{{0}, {}, {2}, {}}));
     EXPECT_EQ(v.reversible_touching, (Lists{{}, {1}, {1}, {}}));
-    EXPECT_EQ(v.edges, (std::vector<std::array<int, 3>>{
-                           {4, 0, 0}, {0, 5, 0}, {5, 1, 1}, {1, 6, 1}, {6, 2, 0}, {2, 5, 0}, {2, 7, 0}, {3, 4, 0}}));
+    EXPECT_EQ(v.edges,
+              (std::vector<std::array<int, 3>>{
+                  {4, 0, 0}, {0, 5, 0}, {5, 1, 1}, {1, 6, 1}, {6, 2, 0}, {2, 5, 0}, {2, 7, 0}, {3, 4, 0}}));
     EXPECT_EQ(v.neighbours, (Lists{{4, 5}, {5, 6}, {6, 5, 7}, {4}, {0, 3}, {0, 1, 2}, {1, 2}, {2}}));
     EXPECT_EQ(v.predecessors, (Lists{{4}, {5, 6}, {6}, {}, {3}, {0, 1, 2}, {1}, {2}}));
     EXPECT_EQ(v.successors, (Lists{{5}, {5, 6}, {5, 7}, {4}, {0}, {1}, {1, 2}, {}}));
@@ -172,8 +173,8 @@ TEST(NetworkIndex, ReactionStatusChoosesShownFlags) {
         int status_after;
         const char* elements;
     };
-    const Case cases[] = {{1, 1, "1000100"}, {2, 2, "0100000"}, {3, 3, "0001001"}, {4, 3, "0001001"},
-                          {0, 0, "0000000"}, {4, 0, "0000000"}};
+    const Case cases[] = {{1, 1, "1000100"}, {2, 2, "0100000"}, {3, 3, "0001001"},
+                          {4, 3, "0001001"}, {0, 0, "0000000"}, {4, 0, "0000000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         v.redraw = false;
@@ -196,9 +197,9 @@ TEST(NetworkIndex, SelectionCarriedOverById) {
     Vistrel v;
     small_network(*v.model);
     v.rebuild_network();
-    v.selected = 6;            // C
-    v.searched = 2;            // R3
-    v.module = {1, 5, 6, 7};   // R2 B C D
+    v.selected = 6;                                  // C
+    v.searched = 2;                                  // R3
+    v.module = {1, 5, 6, 7};                         // R2 B C D
     add_reaction(*v.model, "P0", {}, {{"AA", 1.0}}); // shifts every index
     v.model->species["D"].hidden = true;
     v.rebuild_network();
@@ -232,7 +233,7 @@ TEST(NetworkIndex, OutlineSelectionFollowsItsCompartment) {
     v.model->species["B"].compartment = "m";
     v.rebuild_network();
     ASSERT_EQ(v.outlines.size(), 2u);
-    v.selected = -3; // "m"
+    v.selected = -3;                     // "m"
     v.model->species["A"].hidden = true; // "c" loses its outline
     v.rebuild_network();
     ASSERT_EQ(v.outlines.size(), 1u);

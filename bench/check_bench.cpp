@@ -1,0 +1,102 @@
+// Times the network rebuild and the Dynamic method on every real model, with peak memory.
+#include "analysis/check_clock.h"
+#include "app/vistrel.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> model_files(const std::string& folder) {
+    std::vector<std::string> files;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return files;
+    }
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) {
+            files.push_back(name);
+        }
+    }
+    closedir(dir);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+long peak_kilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs `work` with standard output sent to /dev/null; returns the best of `repeats` timings.
+template <typename Work> double best_seconds(int repeats, Work work) {
+    double best = 1e300;
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    FILE* sink = std::fopen("/dev/null", "w");
+    if (sink != nullptr) {
+        dup2(fileno(sink), STDOUT_FILENO);
+    }
+    for (int i = 0; i < repeats; ++i) {
+        const double start = check_clock();
+        work();
+        best = std::min(best, check_clock() - start);
+        std::fflush(stdout);
+    }
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    if (sink != nullptr) {
+        std::fclose(sink);
+    }
+    return best;
+}
+
+} // namespace
+
+int main() {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::string folder = QM_MODELS_DIR;
+    const std::vector<std::string> files = model_files(folder);
+    if (files.empty()) {
+        std::printf("no models in %s: nothing to time\n", folder.c_str());
+        return 0;
+    }
+    std::vector<std::string> lines;
+    for (const std::string& file : files) {
+        Vistrel v;
+        if (v.model->load(folder + "/" + file) != 0) {
+            lines.push_back(file + ": could not be loaded");
+            continue;
+        }
+        const double rebuild = best_seconds(10, [&v] { v.rebuild_network(); });
+        const double check = best_seconds(1, [&v] { v.check_consistency(true); });
+        const double dynamic = best_seconds(5, [&v] { v.run_dynamic_method(); });
+        std::size_t non_zeros = 0;
+        for (const Component_matrix& c : v.check_components) {
+            for (const Sparse_row& row : c.matrix) {
+                non_zeros += row.size();
+            }
+        }
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "%-28s %5zu species %5zu reactions %6zu non-zeros  rebuild %7.2f ms  check %8.2f ms  "
+                      "dynamic %8.2f ms  peak %ld kB",
+                      file.c_str(), v.model->species.size(), v.model->reactions.size(), non_zeros,
+                      rebuild * 1e3, check * 1e3, dynamic * 1e3, peak_kilobytes());
+        lines.push_back(line);
+    }
+    std::printf("\n");
+    for (const std::string& line : lines) {
+        std::printf("%s\n", line.c_str());
+    }
+    std::printf("goal on iJO1366_L2.xml: rebuild under 20 ms, dynamic under 200 ms\n");
+    return 0;
+}
