@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "app/vistrel.h"
 
 #include "analysis/check_clock.h"
@@ -51,7 +49,6 @@ void Vistrel::trace_component(const Component_matrix& component, bool all_revers
     // Spreading: single reactions again, carrying the reasons found so far.
     double spread_start = check_clock();
     std::map<int, Reasons> dead = collect_dead_reactions(basic, revived_reactions);
-    if (std::getenv("QM_DEBUG")) for (auto& [r, rs] : dead) { std::fprintf(stderr, "basic dead %d:", component.reactions[r]); for (auto& [k, c] : rs) std::fprintf(stderr, " (%d,%d)", k < 0 ? k : component.species[k], c); std::fprintf(stderr, "\n"); }
     Combination_set fresh;
     for (const auto& entry : roles.reactions)
         fresh.emplace_hint(fresh.end(), entry.first, Reaction_combination(entry.first, pass_reversible[entry.first]));
@@ -63,7 +60,6 @@ void Vistrel::trace_component(const Component_matrix& component, bool all_revers
     spread_inconsistencies(fresh, spread_roles, spread_species, false);
     dead = collect_dead_reactions(fresh, revived_reactions);
     counters.heuristic_time += check_clock() - spread_start;
-    if (std::getenv("QM_DEBUG")) for (auto& [r, rs] : dead) { std::fprintf(stderr, "spread dead %d:", component.reactions[r]); for (auto& [k, c] : rs) std::fprintf(stderr, " (%d,%d)", k < 0 ? k : component.species[k], c); std::fprintf(stderr, "\n"); }
 
     Error_links links;
     if (error_path) {
