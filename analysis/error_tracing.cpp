@@ -4,9 +4,12 @@
 #include "analysis/producibility.h"
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace {
+
+std::atomic<long> producibility_solves{0};
 
 bool is_true(const std::map<int, bool>& flags, int key) {
     auto found = flags.find(key);
@@ -32,6 +35,8 @@ struct Chain_frame {
 };
 
 } // namespace
+
+long error_tracing_solve_count() { return producibility_solves.load(); }
 
 Role_map transpose_roles(const Role_map& roles) {
     Role_map result;
@@ -214,6 +219,7 @@ Error_trace find_error_sources(Combination_set& fresh, std::map<int, Reasons>& d
     }
     Role_map species_after = transpose_roles(live_after);
     int not_producible = 0;
+    producibility_solves += 2;
     std::map<int, bool> produced = species_producibility_lp(live_after, species_after, 1, not_producible);
     // The mirrored network answers which species can be consumed in net.
     std::map<int, bool> consumed = species_producibility_lp(live_after, species_after, 2, not_producible);

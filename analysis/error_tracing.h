@@ -43,3 +43,6 @@ int collect_source_chain(int a, std::set<int>& pending_reactions, std::set<int>&
 
 // The transpose of a role map.
 Role_map transpose_roles(const Role_map& roles);
+
+// Producibility programmes solved by the error tracing since the program started.
+long error_tracing_solve_count();
