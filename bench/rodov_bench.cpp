@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,7 +39,9 @@ long peak_kilobytes() {
     return usage.ru_maxrss;
 }
 
-long solves_so_far() { return lp_stage_solve_count() + error_tracing_solve_count(); }
+long solves_so_far() {
+    return lp_stage_solve_count() + error_tracing_solve_count();
+}
 
 int dynamic_programmes(const Vistrel& v) {
     int count = 0;

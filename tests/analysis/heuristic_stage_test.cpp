@@ -125,7 +125,8 @@ TEST(BasicRule, AllProducersIrreversible) {
 
 TEST(BasicRule, FixesTheDirectionOfTheOneReversible) {
     // Species 0: two irreversible producers and a reversible reaction that also makes it.
-    Stage stage({{{0, 1.0}, {1, 1.0}, {2, 1.0}}, {{0, -1.0}}, {{1, -1.0}}, {{2, -1.0}}}, {false, false, true});
+    Stage stage({{{0, 1.0}, {1, 1.0}, {2, 1.0}}, {{0, -1.0}}, {{1, -1.0}}, {{2, -1.0}}},
+                {false, false, true});
     EXPECT_TRUE(stage.basic(0));
     EXPECT_FALSE(stage.set.at(2).reversible);
     EXPECT_DOUBLE_EQ(stage.set.at(2).coefficients.at(2), -1.0);
@@ -145,7 +146,8 @@ TEST(BasicRule, GeneralRuleComparesTheSpeciesOwnCoefficient) {
 
 TEST(BasicRule, GeneralRuleTakesOutAFedSpecies) {
     // Species 2 is made by two exchanges (0, 1) and used up by reactions 2 and 3 alone.
-    Stage stage({{{2, 1.0}}, {{3, 1.0}}, {{0, 1.0}, {1, 1.0}, {2, -1.0}, {3, -1.0}}}, {false, false, false, false});
+    Stage stage({{{2, 1.0}}, {{3, 1.0}}, {{0, 1.0}, {1, 1.0}, {2, -1.0}, {3, -1.0}}},
+                {false, false, false, false});
     EXPECT_TRUE(stage.basic(2));
     EXPECT_EQ(stage.species_combinations.count(2), 0u);
     EXPECT_EQ(stage.set.count(0), 0u);
@@ -157,14 +159,14 @@ TEST(BasicRule, GeneralRuleTakesOutAFedSpecies) {
 TEST(SpecSimilarGroups, TwoWayParallelsAreRevived) {
     // R0: A -> B and R1: B -> A run against each other; R2: A -> B twice over runs with R0.
     Stage two_way({{{0, -1.0}, {1, 1.0}}, {{0, 1.0}, {1, -1.0}}}, {false, false});
-    EXPECT_TRUE(build_spec_similar_groups(two_way.set, two_way.combination_roles, two_way.species_combinations,
-                                          two_way.revived, false));
+    EXPECT_TRUE(build_spec_similar_groups(two_way.set, two_way.combination_roles,
+                                          two_way.species_combinations, two_way.revived, false));
     EXPECT_EQ(two_way.revived, (std::set<int>{0, 1}));
     EXPECT_TRUE(two_way.set.at(0).reversible);
 
     Stage one_way({{{0, -1.0}, {1, -2.0}}, {{0, 1.0}, {1, 2.0}}}, {false, false});
-    EXPECT_TRUE(build_spec_similar_groups(one_way.set, one_way.combination_roles, one_way.species_combinations,
-                                          one_way.revived, false));
+    EXPECT_TRUE(build_spec_similar_groups(one_way.set, one_way.combination_roles,
+                                          one_way.species_combinations, one_way.revived, false));
     EXPECT_TRUE(one_way.revived.empty());
     EXPECT_EQ(one_way.set.size(), 1u);
     EXPECT_FALSE(one_way.set.at(0).reversible);

@@ -26,13 +26,16 @@ Lp_run classify(const std::vector<Sparse_row>& matrix, const std::vector<bool>& 
     return run;
 }
 
-bool has(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
+bool has(const std::string& output, const std::string& line) {
+    return output.find(line) != std::string::npos;
+}
 
 } // namespace
 
 TEST(LpStage, IrreversibleCycleIsAliveInThreeIterations) {
     // A -> B -> C -> A
-    Lp_run run = classify({{{0, -1.0}, {2, 1.0}}, {{0, 1.0}, {1, -1.0}}, {{1, 1.0}, {2, -1.0}}}, {false, false, false});
+    Lp_run run = classify({{{0, -1.0}, {2, 1.0}}, {{0, 1.0}, {1, -1.0}}, {{1, 1.0}, {2, -1.0}}},
+                          {false, false, false});
     EXPECT_EQ(run.alive, (std::map<int, bool>{{0, true}, {1, true}, {2, true}}));
     EXPECT_EQ(run.iterations, 3);
     EXPECT_TRUE(has(run.output, "\nUnidirectional rs ALIVE after 1st round: 3 / 3\n")) << run.output;
@@ -50,9 +53,11 @@ TEST(LpStage, BackwardOnlyReversibleIsDecidedInRoundThree) {
 
 TEST(LpStage, SpeciesWithOneCombinationMakesItObviouslyDead) {
     // A <-> B (A in nothing else), B <-> C and C <-> B.
-    Lp_run run = classify({{{0, -1.0}}, {{0, 1.0}, {1, -1.0}, {2, 1.0}}, {{1, 1.0}, {2, -1.0}}}, {true, true, true});
+    Lp_run run =
+        classify({{{0, -1.0}}, {{0, 1.0}, {1, -1.0}, {2, 1.0}}, {{1, 1.0}, {2, -1.0}}}, {true, true, true});
     EXPECT_EQ(run.alive, (std::map<int, bool>{{0, false}, {1, true}, {2, true}}));
-    EXPECT_TRUE(has(run.output, "\nThe number of obviously dead bidirectional reactions is: 1\n")) << run.output;
+    EXPECT_TRUE(has(run.output, "\nThe number of obviously dead bidirectional reactions is: 1\n"))
+        << run.output;
 }
 
 TEST(LpStage, OppositeParallelsNeedOneTargetedIteration) {
@@ -95,8 +100,8 @@ TEST(LpStage, NonFiniteCoefficientsStillEnd) {
 
 TEST(LpStage, RatioWeightsFollowTheStoichiometry) {
     // Column 0 uses 2 A, column 1 makes 6 A and 1 B, column 2 uses 3 B; column 3 is apart.
-    Role_maps roles =
-        build_role_maps({{{0, -2.0}, {1, 6.0}}, {{1, 1.0}, {2, -3.0}}, {{3, 1.0}}}, {false, false, false, false});
+    Role_maps roles = build_role_maps({{{0, -2.0}, {1, 6.0}}, {{1, 1.0}, {2, -3.0}}, {{3, 1.0}}},
+                                      {false, false, false, false});
     std::map<int, int> index{{0, 0}, {1, 1}, {2, 2}, {3, 3}};
     std::vector<double> weights(4, -1.0);
     flux_ratio_weights(weights, index, {0, 1, 2, 3}, roles.species, roles.reactions, 0, 1.0);

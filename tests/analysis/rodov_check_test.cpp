@@ -163,6 +163,7 @@ TEST(RodovCheck, AllZeroReactionIsNeverBlocked) {
     std::string output = run_check(v, true);
     EXPECT_EQ(bits(v.blocked_sets[0].reactions), "10");
     EXPECT_EQ(bits(v.blocked_sets[1].reactions), "10");
-    EXPECT_EQ(output.substr(0, output.find("iterations!") + 12),
-              "\n1 (uni: 1 bidir: 0) reactions found blocked by the FBA RodovUreruz method in 0(0) iterations!\n");
+    EXPECT_EQ(
+        output.substr(0, output.find("iterations!") + 12),
+        "\n1 (uni: 1 bidir: 0) reactions found blocked by the FBA RodovUreruz method in 0(0) iterations!\n");
 }
