@@ -82,12 +82,14 @@ int main(int argc, char** argv) {
             continue;
         }
 
+        std::printf("-- FBA RodovUreruz alone:");
         long before = solves_so_far();
         double start = check_clock();
         v.check_consistency(false);
         double fba_only = check_clock() - start;
         long fba_solves = solves_so_far() - before;
 
+        std::printf("-- full check:");
         before = solves_so_far();
         start = check_clock();
         v.check_consistency(true);
