@@ -90,7 +90,21 @@ std::vector<double> solve_flux_columns(CoinModel& model, int count) {
     simplex.loadProblem(model);
     simplex.primal();
     ++solve_count;
-    const double* activities = simplex.primalColumnSolution();
+    if (simplex.status() == 0 && simplex.secondaryStatus() == 0) {
+        const double* activities = simplex.primalColumnSolution();
+        return std::vector<double>(activities, activities + count);
+    }
+    // Clp marks the answer as not optimal once unscaled (flux ratios of a million and more): a
+    // combination that can carry flux could pass for dead, so the programme is solved again with
+    // tighter tolerances.
+    ClpSimplex tight;
+    tight.messageHandler()->setLogLevel(0);
+    tight.loadProblem(model);
+    tight.setPrimalTolerance(1e-9);
+    tight.setDualTolerance(1e-9);
+    tight.primal();
+    ++solve_count;
+    const double* activities = tight.primalColumnSolution();
     return std::vector<double>(activities, activities + count);
 }
 
