@@ -4,9 +4,12 @@
 #include "analysis/producibility.h"
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace {
+
+std::atomic<long> producibility_solves{0};
 
 bool is_true(const std::map<int, bool>& flags, int key) {
     auto found = flags.find(key);
@@ -33,6 +36,10 @@ struct Chain_frame {
 
 } // namespace
 
+long error_tracing_solve_count() {
+    return producibility_solves.load();
+}
+
 Role_map transpose_roles(const Role_map& roles) {
     Role_map result;
     for (const auto& [outer, inner] : roles) {
@@ -42,8 +49,8 @@ Role_map transpose_roles(const Role_map& roles) {
     return result;
 }
 
-int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species, Key_sets& group,
-                        const std::map<int, bool>& alive, const std::map<int, bool>& touched,
+int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species,
+                        Key_sets& group, const std::map<int, bool>& alive, const std::map<int, bool>& touched,
                         const Role_map& live_reactions, const Role_map& live_species) {
     // Recursion turned into a loop: the same visit order, but no depth limit.
     auto take = [&](int r, std::vector<Chain_frame>& stack) {
@@ -93,9 +100,10 @@ int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& 
     return count;
 }
 
-int collect_source_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species, Key_sets& group,
-                         const std::set<int>& reaction_flags, const std::set<int>& species_flags,
-                         const Role_map& live_reactions, const Role_map& live_species) {
+int collect_source_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species,
+                         Key_sets& group, const std::set<int>& reaction_flags,
+                         const std::set<int>& species_flags, const Role_map& live_reactions,
+                         const Role_map& live_species) {
     auto take = [&](int s, std::vector<Chain_frame>& stack) {
         if (!species_flags.count(s) || !pending_species.count(s))
             return false;
@@ -180,8 +188,8 @@ Error_trace find_error_sources(Combination_set& fresh, std::map<int, Reasons>& d
     while (!pending_reactions.empty()) {
         int id = --last_cycle_id;
         Key_sets& group = trace.cycles[id];
-        collect_cycle_chain(*pending_reactions.begin(), pending_reactions, pending_species, group, alive, touched,
-                            live_reactions, live_species);
+        collect_cycle_chain(*pending_reactions.begin(), pending_reactions, pending_species, group, alive,
+                            touched, live_reactions, live_species);
     }
     std::map<int, std::set<int>> contacts;
     for (const auto& [id, group] : trace.cycles) {
@@ -214,6 +222,7 @@ Error_trace find_error_sources(Combination_set& fresh, std::map<int, Reasons>& d
     }
     Role_map species_after = transpose_roles(live_after);
     int not_producible = 0;
+    producibility_solves += 2;
     std::map<int, bool> produced = species_producibility_lp(live_after, species_after, 1, not_producible);
     // The mirrored network answers which species can be consumed in net.
     std::map<int, bool> consumed = species_producibility_lp(live_after, species_after, 2, not_producible);

@@ -34,12 +34,16 @@ Error_trace find_error_sources(Combination_set& fresh, std::map<int, Reasons>& d
 
 // Both take one connected group into `group` and return how many reactions (cycle) or species
 // (source) they took.
-int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species, Key_sets& group,
-                        const std::map<int, bool>& alive, const std::map<int, bool>& touched,
+int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species,
+                        Key_sets& group, const std::map<int, bool>& alive, const std::map<int, bool>& touched,
                         const Role_map& live_reactions, const Role_map& live_species);
-int collect_source_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species, Key_sets& group,
-                         const std::set<int>& reaction_flags, const std::set<int>& species_flags,
-                         const Role_map& live_reactions, const Role_map& live_species);
+int collect_source_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species,
+                         Key_sets& group, const std::set<int>& reaction_flags,
+                         const std::set<int>& species_flags, const Role_map& live_reactions,
+                         const Role_map& live_species);
 
 // The transpose of a role map.
 Role_map transpose_roles(const Role_map& roles);
+
+// Producibility programmes solved by the error tracing since the program started.
+long error_tracing_solve_count();

@@ -7,7 +7,7 @@
 
 // Working tables of one fixpoint: roles of the species with a non-zero net coefficient in every
 // indexed combination, and the same transposed.
-using Combination_roles = Role_map;   // combination key -> species key -> role
+using Combination_roles = Role_map;    // combination key -> species key -> role
 using Species_combinations = Role_map; // species key -> combination key -> role
 
 // One species seen from one combination.

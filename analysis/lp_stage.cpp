@@ -25,7 +25,9 @@ struct Lp_tables {
     int n_combinations = 0;
 };
 
-double signed_weight(const Role& role) { return role.code % 2 == 1 ? role.weight : -role.weight; }
+double signed_weight(const Role& role) {
+    return role.code % 2 == 1 ? role.weight : -role.weight;
+}
 
 void build_model(CoinModel& model, const Lp_tables& t, const Combination_roles& combination_roles) {
     model.setOptimizationDirection(-1.0);
@@ -73,7 +75,8 @@ void print_round(const char* round, const Lp_tables& t, const Lp_counters& c, bo
     std::printf("Unidirectional rs ALIVE after %s round: %i / %i\n", round, c.alive_irreversible, n);
     std::printf("Unidirectional rs UNDEF after %s round: %i / %i\n", round,
                 irreversible - c.dead_irreversible - c.alive_irreversible, n);
-    std::printf("Bidirectional rs DEAD after %s round: %i / %i\n", round, first_round ? 0 : c.dead_reversible, n);
+    std::printf("Bidirectional rs DEAD after %s round: %i / %i\n", round, first_round ? 0 : c.dead_reversible,
+                n);
     std::printf("Bidirectional rs ALIVE after %s round: %i / %i\n", round, c.alive_reversible, n);
     std::printf("Bidirectional rs UNDEF after %s round: %i / %i\n", round,
                 reversible - c.dead_reversible - c.alive_reversible, n);
@@ -91,7 +94,9 @@ std::vector<double> solve_flux_columns(CoinModel& model, int count) {
     return std::vector<double>(activities, activities + count);
 }
 
-long lp_stage_solve_count() { return solve_count.load(); }
+long lp_stage_solve_count() {
+    return solve_count.load();
+}
 
 void classify_after_solve(std::vector<int>& state, const std::vector<bool>& reversible,
                           const std::vector<double>& flux, Lp_counters& counters) {
@@ -151,7 +156,8 @@ void propagate_dead_bidirectionals(const std::vector<bool>& reversible, const st
         pending.clear();
         for (int i : dying) {
             for (const auto& entry : combination_roles.at(keys[i])) {
-                int open = single_open_reaction(reversible, index, state, species_combinations.at(entry.first));
+                int open =
+                    single_open_reaction(reversible, index, state, species_combinations.at(entry.first));
                 if (open != -1)
                     pending.push_back({rows.at(entry.first), open});
             }
@@ -308,8 +314,8 @@ std::map<int, bool> classify_reactions_by_lp(const Combination_roles& combinatio
     }
     if (verbose)
         std::printf("\nThe number of obviously dead bidirectional reactions is: %i\n", obvious);
-    propagate_dead_bidirectionals(t.reversible, t.index, t.rows, t.keys, species_combinations, combination_roles,
-                                  t.state, c.dead_reversible, verbose);
+    propagate_dead_bidirectionals(t.reversible, t.index, t.rows, t.keys, species_combinations,
+                                  combination_roles, t.state, c.dead_reversible, verbose);
 
     aim_at_undecided(model, t);
     classify_after_solve(t.state, t.reversible, solve_flux_columns(model, nc), c);

@@ -18,7 +18,9 @@ struct Lp_counters {
     int dead_reversible = 0;
     int alive_reversible = 0;
     int extra_iterations = 0;
-    int decided() const { return dead_irreversible + alive_irreversible + dead_reversible + alive_reversible; }
+    int decided() const {
+        return dead_irreversible + alive_irreversible + dead_reversible + alive_reversible;
+    }
 };
 
 // Combination key -> true when it can carry flux in some steady state; iterations = extra + 3.

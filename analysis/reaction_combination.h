@@ -15,8 +15,8 @@ void assign_species_roles(const Role_map& roles);
 struct Reaction_combination {
     std::map<int, int> reasons; // species key (or -1 / cycle id) -> reason code
     bool reversible = false;
-    std::map<int, double> coefficients;                // reaction key -> multiplier
-    std::map<int, std::set<int>> species_reactions;   // species key -> reactions of this combination
+    std::map<int, double> coefficients;             // reaction key -> multiplier
+    std::map<int, std::set<int>> species_reactions; // species key -> reactions of this combination
 
     Reaction_combination() = default;
     // Reads reaction_roles, which must hold the reaction.

@@ -10,8 +10,12 @@ struct Subgroup {
     bool two_way = false;
 };
 
-bool reversible_code(const Role& role) { return role.code >= 2; }
-double direction(const Role& role) { return role.code % 2 == 1 ? 1.0 : -1.0; }
+bool reversible_code(const Role& role) {
+    return role.code >= 2;
+}
+double direction(const Role& role) {
+    return role.code % 2 == 1 ? 1.0 : -1.0;
+}
 
 // Splits one group of combinations over the same species into groups of proportional ones.
 std::vector<Subgroup> split_proportional(const std::set<int>& group, const Combination_roles& roles) {
@@ -119,11 +123,12 @@ bool build_spec_similar_groups(Combination_set& combinations, Combination_roles&
                     non_solitary += static_cast<int>(sub.keys.size());
             }
         }
-        std::printf("\nSpec-similar reaction groups can be split into:\n- monolithic self-feeding: %i (reacs: "
-                    "%i)\n- monolithic unidirectional: %i (reacs: %i)\n- non-monolithic: %i (of which %i reacs "
-                    "solitary and %i non-solitary)\nTotal group number: %i\n",
-                    self_feeding, self_feeding_reactions, one_way, one_way_reactions, non_monolithic, solitary,
-                    non_solitary, self_feeding + one_way + non_monolithic);
+        std::printf(
+            "\nSpec-similar reaction groups can be split into:\n- monolithic self-feeding: %i (reacs: "
+            "%i)\n- monolithic unidirectional: %i (reacs: %i)\n- non-monolithic: %i (of which %i reacs "
+            "solitary and %i non-solitary)\nTotal group number: %i\n",
+            self_feeding, self_feeding_reactions, one_way, one_way_reactions, non_monolithic, solitary,
+            non_solitary, self_feeding + one_way + non_monolithic);
     }
 
     bool merged = false;
@@ -139,8 +144,10 @@ bool build_spec_similar_groups(Combination_set& combinations, Combination_roles&
         }
     }
     if (verbose) {
-        std::printf("\nThe number of PCCs after degerate removal is: %i\n", static_cast<int>(combinations.size()));
-        std::printf("\nNumber of reactions to be revived is: %i\n", static_cast<int>(revived_reactions.size()));
+        std::printf("\nThe number of PCCs after degerate removal is: %i\n",
+                    static_cast<int>(combinations.size()));
+        std::printf("\nNumber of reactions to be revived is: %i\n",
+                    static_cast<int>(revived_reactions.size()));
     }
     return merged;
 }

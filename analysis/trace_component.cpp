@@ -19,7 +19,8 @@ void Vistrel::trace_component(const Component_matrix& component, bool all_revers
 
     Combination_set basic;
     for (const auto& entry : roles.reactions)
-        basic.emplace_hint(basic.end(), entry.first, Reaction_combination(entry.first, pass_reversible[entry.first]));
+        basic.emplace_hint(basic.end(), entry.first,
+                           Reaction_combination(entry.first, pass_reversible[entry.first]));
     Combination_roles combination_roles;
     Species_combinations species_combinations;
     std::set<int> revived_reactions;
@@ -31,7 +32,8 @@ void Vistrel::trace_component(const Component_matrix& component, bool all_revers
     double error_start = 0.0;
     if (!combination_roles.empty() && !species_combinations.empty()) {
         double lp_start = check_clock();
-        std::map<int, bool> lp = classify_reactions_by_lp(combination_roles, species_combinations, false, iterations);
+        std::map<int, bool> lp =
+            classify_reactions_by_lp(combination_roles, species_combinations, false, iterations);
         int dead_count = 0;
         for (const auto& entry : lp)
             dead_count += entry.second ? 0 : 1;
@@ -51,7 +53,8 @@ void Vistrel::trace_component(const Component_matrix& component, bool all_revers
     std::map<int, Reasons> dead = collect_dead_reactions(basic, revived_reactions);
     Combination_set fresh;
     for (const auto& entry : roles.reactions)
-        fresh.emplace_hint(fresh.end(), entry.first, Reaction_combination(entry.first, pass_reversible[entry.first]));
+        fresh.emplace_hint(fresh.end(), entry.first,
+                           Reaction_combination(entry.first, pass_reversible[entry.first]));
     for (const auto& [r, reasons] : dead)
         merge_into_combination(fresh.at(r), reasons);
     revived_reactions.clear();

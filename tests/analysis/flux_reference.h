@@ -149,14 +149,14 @@ inline Flux_reference reference_blocked(const FBA_model& model, bool all_reversi
     for (int k = 0; k < n; ++k) {
         for (double sense : {1.0, -1.0}) {
             if (!open(k) || (sense < 0 && !reversible[k]))
-                continue;
+                continue; // a flux-variability run still stops once the reaction is proved alive
             single.setColumnBounds(k, reversible[k] ? -1.0 : 0.0, 1.0);
             single.setObjectiveCoefficient(k, sense);
             single.primal();
             ++result.solves;
             const double* v = single.primalColumnSolution();
             for (int j = 0; j < n; ++j) {
-                if (std::fabs(v[j]) > 0.5)
+                if ((quick || j == k) && std::fabs(v[j]) > 0.5)
                     alive[j] = true;
             }
             single.setObjectiveCoefficient(k, 0.0);

@@ -1,0 +1,116 @@
+// The full consistency check on every real model: time per pass (the check's own "-time" lines),
+// solves per pass, peak memory, and a flux-variability baseline on Clp for comparison.
+#include "analysis/check_clock.h"
+#include "analysis/error_tracing.h"
+#include "analysis/lp_stage.h"
+#include "app/vistrel.h"
+#include "tests/analysis/flux_reference.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> model_files(const std::string& folder) {
+    std::vector<std::string> files;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return files;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+            files.push_back(name);
+    }
+    closedir(dir);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+long peak_kilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long solves_so_far() {
+    return lp_stage_solve_count() + error_tracing_solve_count();
+}
+
+int dynamic_programmes(const Vistrel& v) {
+    int count = 0;
+    for (const Component_matrix& c : v.check_components)
+        count += !c.reactions.empty() && !c.species.empty() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// An argument picks the models whose file names contain it.
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::string folder = QM_MODELS_DIR;
+    std::vector<std::string> files = model_files(folder);
+    if (files.empty()) {
+        std::printf("no models in %s\n", folder.c_str());
+        return 0;
+    }
+    for (const std::string& name : files) {
+        if (argc > 1 && name.find(argv[1]) == std::string::npos)
+            continue;
+        Vistrel v;
+        v.print_times = true;
+        std::printf("\n==== %s\n", name.c_str());
+        std::fflush(stdout);
+        // The reader's warnings are not what is measured here.
+        int saved = dup(1);
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        close(null_fd);
+        int loaded = v.model->load(folder + "/" + name);
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+        if (loaded != 0) {
+            std::printf("load failed (%i)\n", loaded);
+            continue;
+        }
+
+        std::printf("-- FBA RodovUreruz alone:");
+        long before = solves_so_far();
+        double start = check_clock();
+        v.check_consistency(false);
+        double fba_only = check_clock() - start;
+        long fba_solves = solves_so_far() - before;
+
+        std::printf("-- full check:");
+        before = solves_so_far();
+        start = check_clock();
+        v.check_consistency(true);
+        double full = check_clock() - start;
+        long rodov_solves = solves_so_far() - before;
+
+        start = check_clock();
+        Flux_reference fva_fba = reference_blocked(*v.model, false, false);
+        Flux_reference fva_bidir = reference_blocked(*v.model, true, false);
+        double baseline = check_clock() - start;
+        bool same = fva_fba.blocked == v.blocked_sets[0].reactions &&
+                    fva_bidir.blocked == v.blocked_sets[1].reactions;
+
+        std::printf("reactions %zu, species %zu, components %zu\n", v.model->reactions.size(),
+                    v.model->species.size(), v.check_components.size());
+        std::printf("full check %.3f s (FBA pass alone %.3f s)\n", full, fba_only);
+        std::printf("solves: FBA %ld, Bidirectional %ld, Dynamic %i\n", fba_solves, rodov_solves - fba_solves,
+                    dynamic_programmes(v));
+        std::printf("peak memory %ld kB\n", peak_kilobytes());
+        std::printf("flux-variability baseline %.3f s (%i + %i solves), %.1fx the full check; sets %s\n",
+                    baseline, fva_fba.solves, fva_bidir.solves, baseline / full, same ? "agree" : "DIFFER");
+    }
+    return 0;
+}
