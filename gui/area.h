@@ -115,10 +115,12 @@ struct Input_queue {
     bool empty() const { return codes.empty(); }
     // Takes the oldest code and its key value (key_none for codes other than 8).
     bool pop(int& code, int& key);
-    // Main window, at the start of a frame: codes 1 and 7 may be queued again.
+    // Main window, once a batch has been offered: codes 1 and 7 may be queued again and the
+    // wheel sum starts from 0.
     void start_frame() {
         moved_queued = false;
         wheel_queued = false;
+        wheel = 0.0;
     }
 };
 

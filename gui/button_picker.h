@@ -73,9 +73,9 @@ template <class T> bool Button<T>::in_picker_area(double x, double y) const {
 template <class T> void Button<T>::draw_picker(ALLEGRO_DISPLAY* display) {
     const double p = margin, s = square_size, w = strip_width;
     const double lh = line_height(font);
-    const ALLEGRO_COLOR text_colour = active ? text_active : text;
+    // Swatch rim and popup panel keep the plain text colour, open or not.
     al_draw_filled_rounded_rectangle(x2 - 1.25 * p - lh, y1 + 0.75 * p, x2 - 0.75 * p, y2 - 0.75 * p,
-                                     0.75 * p, 0.75 * p, text_colour);
+                                     0.75 * p, 0.75 * p, text);
     al_draw_filled_rounded_rectangle(x2 - p - lh, y1 + p, x2 - p, y2 - p, 0.5 * p, 0.5 * p, current_colour);
     if (!active)
         return;
@@ -83,7 +83,7 @@ template <class T> void Button<T>::draw_picker(ALLEGRO_DISPLAY* display) {
     al_draw_filled_rectangle(x2, y1, x2 + 2.0 * p, y1 + 2.0 * p, fill_active);
     al_draw_filled_rounded_rectangle(x2, y1, x2 + 3.0 * p + s + w, y1 + g, p, p, fill_active);
     al_draw_filled_rounded_rectangle(x2 + 0.5 * p, y1 + 0.5 * p, x2 + 2.5 * p + s + w, y1 + g - 0.5 * p,
-                                     0.5 * p, 0.5 * p, text_colour);
+                                     0.5 * p, 0.5 * p, text);
     for (Button<T>* b : {pick_button, reset_button, default_button})
         if (b)
             b->draw(display);

@@ -159,6 +159,7 @@ void Vistrel::rebuild_network() {
     // Outline selections follow their compartment id, since the outline numbering may shift.
     const std::string searched_outline = searched < -1 ? outline_id(outlines, searched) : std::string();
     const std::string selected_outline = selected < -1 ? outline_id(outlines, selected) : std::string();
+    const bool had_selection = selected != -1;
     if (searched < -1) {
         searched = -1;
     }
@@ -166,7 +167,7 @@ void Vistrel::rebuild_network() {
         selected = -1;
     }
     searched = carried_over(searched, node_ids, numbering);
-    if (selected != -1) {
+    if (had_selection) {
         selected = carried_over(selected, node_ids, numbering);
         if (!module.empty()) {
             std::set<int> carried;

@@ -233,4 +233,7 @@ TEST_F(ColourPickerDraw, SwatchSquareAndStrip) {
     // Hue strip rows: red at the top, green a third down.
     EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 585, 111), Rgb{255, 0, 0}, 6));
     EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 585, 110 + 85), Rgb{0, 255, 0}, 2));
+    // The panel behind the square and the swatch's rim stay in the plain text colour while open.
+    EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 437, 370), Rgb{220, 220, 220}));
+    EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 278, 108), Rgb{220, 220, 220}));
 }

@@ -85,7 +85,6 @@ TEST(InputTranslation, MainWindowMergesMovesAndWheelPerFrame) {
     }
     // The next frame may queue them again.
     queue.start_frame();
-    queue.wheel = 0;
     translate_event(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, 5, 5, -1), Input_mode::main_window, queue);
     EXPECT_EQ(queue.codes, (std::deque<int>{input_mouse_moved, input_wheel}));
     EXPECT_EQ(queue.wheel, -1.0);

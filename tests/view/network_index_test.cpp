@@ -234,10 +234,13 @@ TEST(NetworkIndex, OutlineSelectionFollowsItsCompartment) {
     v.rebuild_network();
     ASSERT_EQ(v.outlines.size(), 2u);
     v.selected = -3;                     // "m"
+    v.module = {0, 1, 2};                // R A B
     v.model->species["A"].hidden = true; // "c" loses its outline
     v.rebuild_network();
     ASSERT_EQ(v.outlines.size(), 1u);
     EXPECT_EQ(v.selected, -2);
+    // A selection was there, so the module follows by id too: R 0, B 1 now.
+    EXPECT_EQ(v.module, (std::set<int>{0, 1}));
     v.model->species["B"].hidden = true;
     v.rebuild_network();
     EXPECT_EQ(v.selected, -1);
