@@ -188,3 +188,28 @@ TEST(BasicInconsistencies, ChainToADeadEnd) {
     EXPECT_TRUE(stage.combination_roles.empty());
     EXPECT_TRUE(stage.species_combinations.empty());
 }
+
+TEST(BasicRule, DeadCombinationsShareTheirReasons) {
+    // Species 0 has only dead combinations: a producer, a consumer and a reversible one.
+    Stage stage({{{0, 1.0}, {1, -1.0}, {2, 1.0}}, {{0, -1.0}}, {{1, 1.0}}, {{2, -1.0}}},
+                {false, false, true});
+    stage.set.at(0).reasons[10] = 1;
+    stage.set.at(1).reasons[11] = 0;
+    stage.set.at(2).reasons[12] = 2;
+    EXPECT_FALSE(stage.basic(0));
+    // Each reason reaches every combination that stands on the other side (the reversible one on both).
+    const Reasons all{{10, 1}, {11, 0}, {12, 2}};
+    EXPECT_EQ(stage.set.at(0).reasons, all);
+    EXPECT_EQ(stage.set.at(1).reasons, all);
+    EXPECT_EQ(stage.set.at(2).reasons, all);
+
+    // Two dead combinations merge in the basic rule but not in the spreading rule.
+    Stage two({{{0, 1.0}, {1, -1.0}}, {{0, -1.0}}, {{1, 1.0}}}, {false, false});
+    two.set.at(0).reasons[10] = 1;
+    two.set.at(1).reasons[11] = 1;
+    EXPECT_FALSE(check_spread_rule(0, two.set, two.combination_roles, two.species_combinations));
+    EXPECT_EQ(two.set.size(), 2u);
+    EXPECT_FALSE(two.basic(0));
+    ASSERT_EQ(two.set.size(), 1u);
+    EXPECT_EQ(two.set.at(0).reasons, (Reasons{{10, 1}, {11, 1}}));
+}
