@@ -15,8 +15,9 @@ int sign_of(double x) {
     return 0;
 }
 
-// Takes combination k out of the species index; a species left without combinations leaves it too,
-// so that nobody reads an empty role map.
+// Takes combination k out of the species index. A species left without combinations keeps its
+// (empty) entry: it stays in the worklist until its rule has seen it empty, which keeps the
+// fixpoint sweeping.
 void unindex_combination(int k, const Combination_roles& combination_roles,
                          Species_combinations& species_combinations) {
     auto roles = combination_roles.find(k);
@@ -24,11 +25,8 @@ void unindex_combination(int k, const Combination_roles& combination_roles,
         return;
     for (const auto& entry : roles->second) {
         auto found = species_combinations.find(entry.first);
-        if (found == species_combinations.end())
-            continue;
-        found->second.erase(k);
-        if (found->second.empty())
-            species_combinations.erase(found);
+        if (found != species_combinations.end())
+            found->second.erase(k);
     }
 }
 

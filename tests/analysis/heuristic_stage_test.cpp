@@ -64,7 +64,7 @@ TEST(MergePair, ScalesSoTheSpeciesCancels) {
         EXPECT_DOUBLE_EQ(merged.coefficients.at(1), c.b_multiplier) << c.name;
         EXPECT_EQ(merged.reversible, c.reversible_after) << c.name;
         EXPECT_EQ(merged.species_reactions.count(0), 0u) << c.name;
-        EXPECT_EQ(stage.species_combinations.count(0), 0u) << c.name;
+        EXPECT_TRUE(stage.species_combinations[0].empty()) << c.name;
         EXPECT_EQ(stage.species_combinations.at(2).count(0), 1u) << c.name;
     }
 }
@@ -187,6 +187,26 @@ TEST(BasicInconsistencies, ChainToADeadEnd) {
     EXPECT_EQ(dead.at(2).count(2), 1u);
     EXPECT_TRUE(stage.combination_roles.empty());
     EXPECT_TRUE(stage.species_combinations.empty());
+}
+
+TEST(BasicInconsistencies, EmptiedSpeciesKeepTheFixpointSweeping) {
+    // All irreversible. Merges in the first sweep leave species 1 and 4 without combinations; they
+    // stay in the worklist, so a third sweep runs in which the dead combinations of species 0 share
+    // their reasons and the merged 3 (with 0 and 4) also gets (3, 1).
+    Stage stage({{{1, 2.0}, {2, -1.0}, {3, -2.0}},
+                 {{0, -1.0}, {4, 1.0}},
+                 {{0, -1.0}, {2, 1.0}, {4, 3.0}},
+                 {{2, 3.0}},
+                 {{0, 3.0}, {3, -3.0}},
+                 {{3, 1.0}, {4, -1.0}}},
+                {false, false, false, false, false});
+    find_basic_inconsistencies(stage.set, stage.revived, stage.combination_roles, stage.species_combinations,
+                               false);
+    ASSERT_EQ(stage.set.size(), 3u);
+    EXPECT_EQ(stage.set.at(3).coefficients.size(), 3u);
+    EXPECT_EQ(stage.set.at(3).reasons, (Reasons{{2, 0}, {3, 1}}));
+    EXPECT_EQ(stage.set.at(1).reasons, (Reasons{{2, 0}, {3, 1}}));
+    EXPECT_EQ(stage.set.at(2).reasons, (Reasons{{2, 0}, {3, 1}}));
 }
 
 TEST(BasicRule, DeadCombinationsShareTheirReasons) {
