@@ -156,6 +156,24 @@ TEST(BasicRule, GeneralRuleTakesOutAFedSpecies) {
     EXPECT_TRUE(stage.revived.empty());
 }
 
+TEST(BasicRule, TakingOutASpeciesDropsRoleMapsLeftEmpty) {
+    // Species 0: exchanges 0 and 3 (reversible) feed reactions 1 and 2; the dead exchanges 4 and 5
+    // touch species 0 alone, so taking it out leaves them with no role at all.
+    Stage stage({{{0, 1.0}, {1, -1.0}, {2, -1.0}, {3, 1.0}, {4, -1.0}, {5, 1.0}}, {{1, 1.0}}, {{2, 1.0}}},
+                {false, false, false, true, false, false});
+    stage.set.at(4).reasons[9] = 1;
+    stage.set.at(5).reasons[9] = 1;
+    EXPECT_TRUE(stage.basic(0));
+    EXPECT_EQ(stage.species_combinations.count(0), 0u);
+    EXPECT_EQ(stage.revived, (std::set<int>{0, 3}));
+    EXPECT_EQ(stage.combination_roles.size(), 2u); // 1 and 2, nothing empty
+    for (const auto& entry : stage.combination_roles)
+        EXPECT_FALSE(entry.second.empty()) << entry.first;
+    // The next sweep groups by species sets; an empty one would be read for its lowest species.
+    EXPECT_FALSE(build_spec_similar_groups(stage.set, stage.combination_roles, stage.species_combinations,
+                                           stage.revived, false));
+}
+
 TEST(SpecSimilarGroups, TwoWayParallelsAreRevived) {
     // R0: A -> B and R1: B -> A run against each other; R2: A -> B twice over runs with R0.
     Stage two_way({{{0, -1.0}, {1, 1.0}}, {{0, 1.0}, {1, -1.0}}}, {false, false});
