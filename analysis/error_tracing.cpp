@@ -49,18 +49,28 @@ Role_map transpose_roles(const Role_map& roles) {
     return result;
 }
 
-int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species,
-                        Key_sets& group, const std::map<int, bool>& alive, const std::map<int, bool>& touched,
-                        const Role_map& live_reactions, const Role_map& live_species) {
-    // Recursion turned into a loop: the same visit order, but no depth limit.
-    auto take = [&](int r, std::vector<Chain_frame>& stack) {
-        auto found = alive.find(r);
-        if ((found != alive.end() && found->second) || !pending_reactions.count(r))
+namespace {
+
+// One side of a chain walk: the keys still open, the group that collects them, their live role maps
+// and whether a key may join the chain.
+template <typename Eligible> struct Chain_side {
+    std::set<int>& pending;
+    std::set<int>& group;
+    const Role_map& live;
+    Eligible eligible;
+};
+
+// Depth first from node a through the links of each node to further nodes, as a recursion would visit
+// them, but with an explicit stack so that long chains cannot exhaust it. Returns the nodes taken.
+template <typename Node_eligible, typename Link_eligible>
+int collect_chain(int a, Chain_side<Node_eligible> nodes, Chain_side<Link_eligible> links) {
+    auto take = [&](int node, std::vector<Chain_frame>& stack) {
+        if (!nodes.eligible(node) || !nodes.pending.count(node))
             return false;
-        pending_reactions.erase(r);
-        group.reactions.insert(r);
-        const auto& species = live_reactions.at(r);
-        stack.push_back(Chain_frame{species.begin(), species.end(), {}, {}, false});
+        nodes.pending.erase(node);
+        nodes.group.insert(node);
+        const auto& entries = nodes.live.at(node);
+        stack.push_back(Chain_frame{entries.begin(), entries.end(), {}, {}, false});
         return true;
     };
     std::vector<Chain_frame> stack;
@@ -75,9 +85,9 @@ int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& 
                 ++f.outer;
                 continue;
             }
-            int r = f.inner->first;
+            int node = f.inner->first;
             ++f.inner;
-            if (take(r, stack))
+            if (take(node, stack))
                 ++count;
             continue;
         }
@@ -85,13 +95,13 @@ int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& 
             stack.pop_back();
             continue;
         }
-        int s = f.outer->first;
-        if (!is_true(touched, s) && pending_species.count(s)) {
-            pending_species.erase(s);
-            group.species.insert(s);
-            const auto& reactions = live_species.at(s);
-            f.inner = reactions.begin();
-            f.inner_end = reactions.end();
+        int link = f.outer->first;
+        if (links.eligible(link) && links.pending.count(link)) {
+            links.pending.erase(link);
+            links.group.insert(link);
+            const auto& entries = links.live.at(link);
+            f.inner = entries.begin();
+            f.inner_end = entries.end();
             f.inside = true;
         } else {
             ++f.outer;
@@ -100,54 +110,34 @@ int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& 
     return count;
 }
 
+template <typename Eligible>
+Chain_side<Eligible> chain_side(std::set<int>& pending, std::set<int>& group, const Role_map& live,
+                                Eligible eligible) {
+    return Chain_side<Eligible>{pending, group, live, eligible};
+}
+
+} // namespace
+
+int collect_cycle_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species,
+                        Key_sets& group, const std::map<int, bool>& alive, const std::map<int, bool>& touched,
+                        const Role_map& live_reactions, const Role_map& live_species) {
+    auto not_alive = [&](int r) {
+        auto found = alive.find(r);
+        return found == alive.end() || !found->second;
+    };
+    auto untouched = [&](int s) { return !is_true(touched, s); };
+    return collect_chain(a, chain_side(pending_reactions, group.reactions, live_reactions, not_alive),
+                         chain_side(pending_species, group.species, live_species, untouched));
+}
+
 int collect_source_chain(int a, std::set<int>& pending_reactions, std::set<int>& pending_species,
                          Key_sets& group, const std::set<int>& reaction_flags,
                          const std::set<int>& species_flags, const Role_map& live_reactions,
                          const Role_map& live_species) {
-    auto take = [&](int s, std::vector<Chain_frame>& stack) {
-        if (!species_flags.count(s) || !pending_species.count(s))
-            return false;
-        pending_species.erase(s);
-        group.species.insert(s);
-        const auto& reactions = live_species.at(s);
-        stack.push_back(Chain_frame{reactions.begin(), reactions.end(), {}, {}, false});
-        return true;
-    };
-    std::vector<Chain_frame> stack;
-    if (!take(a, stack))
-        return 0;
-    int count = 1;
-    while (!stack.empty()) {
-        Chain_frame& f = stack.back();
-        if (f.inside) {
-            if (f.inner == f.inner_end) {
-                f.inside = false;
-                ++f.outer;
-                continue;
-            }
-            int s = f.inner->first;
-            ++f.inner;
-            if (take(s, stack))
-                ++count;
-            continue;
-        }
-        if (f.outer == f.outer_end) {
-            stack.pop_back();
-            continue;
-        }
-        int r = f.outer->first;
-        if (reaction_flags.count(r) && pending_reactions.count(r)) {
-            pending_reactions.erase(r);
-            group.reactions.insert(r);
-            const auto& species = live_reactions.at(r);
-            f.inner = species.begin();
-            f.inner_end = species.end();
-            f.inside = true;
-        } else {
-            ++f.outer;
-        }
-    }
-    return count;
+    auto flagged_species = [&](int s) { return species_flags.count(s) > 0; };
+    auto flagged_reaction = [&](int r) { return reaction_flags.count(r) > 0; };
+    return collect_chain(a, chain_side(pending_species, group.species, live_species, flagged_species),
+                         chain_side(pending_reactions, group.reactions, live_reactions, flagged_reaction));
 }
 
 Error_trace find_error_sources(Combination_set& fresh, std::map<int, Reasons>& dead, const Role_maps& roles,
