@@ -1,40 +1,16 @@
 // Times the network rebuild and the Dynamic method on every real model, with peak memory.
 #include "analysis/check_clock.h"
 #include "app/vistrel.h"
+#include "bench/bench_util.h"
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> model_files(const std::string& folder) {
-    std::vector<std::string> files;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return files;
-    }
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) {
-            files.push_back(name);
-        }
-    }
-    closedir(dir);
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-long peak_kilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // Runs `work` with standard output sent to /dev/null; returns the best of `repeats` timings.
 template <typename Work> double best_seconds(int repeats, Work work) {

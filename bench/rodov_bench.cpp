@@ -4,40 +4,18 @@
 #include "analysis/error_tracing.h"
 #include "analysis/lp_stage.h"
 #include "app/vistrel.h"
+#include "bench/bench_util.h"
 #include "tests/analysis/flux_reference.h"
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> model_files(const std::string& folder) {
-    std::vector<std::string> files;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return files;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
-            files.push_back(name);
-    }
-    closedir(dir);
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-long peak_kilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 long solves_so_far() {
     return lp_stage_solve_count() + error_tracing_solve_count();
