@@ -1,4 +1,5 @@
 #include "model/fba_model.h"
+#include "tests/model/file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,11 @@ bool models_present() {
     return stat(QM_MODELS_DIR, &info) == 0;
 }
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // Saves quietly and returns the bytes written.
 std::string saved(FBA_model& model, const std::string& name) {
     const std::string path = testing::TempDir() + "history_real_" + name + ".xml";
-    testing::internal::CaptureStdout();
-    const int result = model.save_sbml(path);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result, 0);
-    std::string bytes = file_bytes(path);
+    EXPECT_EQ(save_captured(model, path).result, 0);
+    std::string bytes = read_text(path);
     std::remove(path.c_str());
     return bytes;
 }

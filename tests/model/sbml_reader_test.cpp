@@ -1,5 +1,6 @@
 #include "model/fba_model.h"
 #include "model/sbml_text.h"
+#include "tests/model/file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +15,9 @@ namespace {
 
 const std::string data_dir = QM_TEST_DATA;
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 // Per process, so that test runs in parallel do not share files.
 std::string temp_path(const std::string& name) {
     return testing::TempDir() + "qm_reader_" + std::to_string(getpid()) + "_" + name;
-}
-
-struct Loaded {
-    int result;
-    std::string output;
-};
-
-Loaded load_captured(FBA_model& model, const std::string& path) {
-    testing::internal::CaptureStdout();
-    const int result = model.load(path);
-    return {result, testing::internal::GetCapturedStdout()};
 }
 
 // One reaction whose notes hold the given XML.
@@ -92,7 +70,7 @@ TEST(SbmlReader, ResultCodesAndMessages) {
         FBA_model model;
         model.history.resize(2);
         model.current_step = 1;
-        const Loaded loaded = load_captured(model, data_dir + "/" + c.file);
+        const Console_result loaded = load_captured(model, data_dir + "/" + c.file);
         EXPECT_EQ(loaded.result, c.result) << c.file;
         EXPECT_EQ(loaded.output, c.output) << c.file;
         EXPECT_TRUE(model.history.empty()) << c.file;
@@ -105,7 +83,7 @@ TEST(SbmlReader, ParseErrorExcerptIsPrintedAsText) {
     const std::string path = temp_path("percent.xml");
     write_text(path, "<sbml><model id=\"m\"></sbml> %s %n %d");
     FBA_model model;
-    const Loaded loaded = load_captured(model, path);
+    const Console_result loaded = load_captured(model, path);
     EXPECT_EQ(loaded.result, -1);
     EXPECT_NE(loaded.output.find("%s %n %d"), std::string::npos) << loaded.output;
 }
@@ -121,7 +99,7 @@ TEST(SbmlReader, TextEndsAtFirstNulByte) {
 
 TEST(SbmlReader, CasesFileMessagesAndBox) {
     FBA_model model;
-    const Loaded loaded = load_captured(model, data_dir + "/reader_cases.xml");
+    const Console_result loaded = load_captured(model, data_dir + "/reader_cases.xml");
     ASSERT_EQ(loaded.result, 0);
     EXPECT_EQ(loaded.output, read_text(data_dir + "/goldens/reader_cases.out"));
 }
@@ -237,7 +215,7 @@ TEST(SbmlReader, EmptyListsLoadWithoutCompartments) {
     const std::string path = temp_path("empty_lists.xml");
     write_text(path, "<sbml><model><listOfSpecies/><listOfReactions/></model></sbml>");
     FBA_model model;
-    const Loaded loaded = load_captured(model, path);
+    const Console_result loaded = load_captured(model, path);
     ASSERT_EQ(loaded.result, 0);
     EXPECT_EQ(model.model_id, "nan");
     EXPECT_EQ(model.flux_unit, "nan");
@@ -251,7 +229,7 @@ TEST(SbmlReader, OpenedBoxWithLongModelId) {
                      "<unitDefinition id=\"mmol_per_gDW_per_hr\"/></listOfUnitDefinitions><listOfSpecies>"
                      "<species id=\"A\" name=\"A\"/></listOfSpecies><listOfReactions/></model></sbml>");
     FBA_model model;
-    const Loaded loaded = load_captured(model, path);
+    const Console_result loaded = load_captured(model, path);
     ASSERT_EQ(loaded.result, 0);
     EXPECT_EQ(loaded.output, read_text(data_dir + "/goldens/opened_box_long_id.out"));
 }

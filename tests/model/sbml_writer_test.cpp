@@ -1,4 +1,5 @@
 #include "model/fba_model.h"
+#include "tests/model/file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,6 @@
 namespace {
 
 const std::string data_dir = QM_TEST_DATA;
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // A fresh, empty folder for one test.
 std::string fresh_dir(const std::string& name) {
@@ -51,24 +40,6 @@ std::vector<std::string> entries(const std::string& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-int load_quietly(FBA_model& model, const std::string& path) {
-    testing::internal::CaptureStdout();
-    const int result = model.load(path);
-    testing::internal::GetCapturedStdout();
-    return result;
-}
-
-struct Saved {
-    int result;
-    std::string output;
-};
-
-Saved save_captured(FBA_model& model, const std::string& path) {
-    testing::internal::CaptureStdout();
-    const int result = model.save_sbml(path);
-    return {result, testing::internal::GetCapturedStdout()};
 }
 
 // Every field the writer promises to keep, with stoichiometries to six digits.
@@ -161,7 +132,7 @@ FBA_model edge_model() {
 TEST(SbmlWriter, GoldenFileAndSavedBox) {
     const std::string dir = fresh_dir("golden");
     FBA_model model = edge_model();
-    const Saved saved = save_captured(model, dir + "/edge.xml");
+    const Console_result saved = save_captured(model, dir + "/edge.xml");
     ASSERT_EQ(saved.result, 0);
     EXPECT_EQ(read_text(dir + "/edge.xml"), read_text(data_dir + "/goldens/writer_edge_cases.xml"));
     EXPECT_EQ(saved.output, read_text(data_dir + "/goldens/saved_box_edge_cases.out"));
@@ -172,7 +143,7 @@ TEST(SbmlWriter, SavedBoxWithLongModelId) {
     const std::string dir = fresh_dir("long_id");
     FBA_model model = edge_model();
     model.model_id = "a_model_id_far_longer_than_its_column";
-    const Saved saved = save_captured(model, dir + "/long.xml");
+    const Console_result saved = save_captured(model, dir + "/long.xml");
     ASSERT_EQ(saved.result, 0);
     EXPECT_EQ(saved.output, read_text(data_dir + "/goldens/saved_box_long_id.out"));
 }
@@ -255,7 +226,7 @@ TEST(SbmlWriter, FailuresReturnOneAndPrintNothing) {
     mkdir((dir + "/sub").c_str(), 0755);
     FBA_model model = edge_model();
     for (const std::string& path : {dir + "/missing/model.xml", dir + "/sub", std::string()}) {
-        const Saved saved = save_captured(model, path);
+        const Console_result saved = save_captured(model, path);
         EXPECT_EQ(saved.result, 1) << path;
         EXPECT_EQ(saved.output, "") << path;
     }
@@ -278,7 +249,7 @@ TEST(SbmlWriter, FailedWriteKeepsTheOldFile) {
     rlimit small = old_limit;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Saved saved = save_captured(model, path);
+    const Console_result saved = save_captured(model, path);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
 
