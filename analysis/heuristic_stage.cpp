@@ -215,7 +215,8 @@ std::set<int> species_keys(const Species_combinations& species_combinations) {
     return keys;
 }
 
-// Sweeps the worklist until nothing changes; the basic rule also merges spec-similar groups first.
+// Sweeps the worklist until nothing changes; the basic rule also merges groups of reactions with proportional
+// species first.
 void run_fixpoint(Combination_set& combinations, Combination_roles& combination_roles,
                   Species_combinations& species_combinations, std::set<int>* revived_reactions) {
     int previous = -1;
