@@ -1,6 +1,7 @@
 #include "gui/file_chooser.h"
 
 #include "gui/filehandler.h"
+#include "gui/palette.h"
 #include "gui/warning.h"
 
 #include <boost/filesystem/path.hpp>
@@ -132,7 +133,7 @@ Chooser_choice run_file_chooser(ALLEGRO_EVENT_QUEUE* caller_queue, const std::st
         if (result == 1)
             break;
         al_set_target_backbuffer(window.display);
-        al_clear_to_color(al_map_rgb(255, 255, 255));
+        al_clear_to_color(to_colour(palette::background));
         dialog.draw();
         if (observer)
             observer->drawn(window.display, window.queue);

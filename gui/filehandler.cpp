@@ -1,6 +1,8 @@
 #include "gui/filehandler.h"
 
+#include "gui/palette.h"
 #include "gui/rich_text.h"
+#include "gui/text_request.h"
 
 #include <boost/filesystem/path.hpp>
 
@@ -21,18 +23,18 @@ Filehandler::Filehandler(ALLEGRO_DISPLAY* display, int mode, int* result, std::s
                          const File_system& file_system)
     : mode(mode), result(result), path(path), display(display), file_system(&file_system) {
     *result = 0;
-    fill_colour = al_map_rgb(127, 127, 127);
-    fill_hover_colour = al_map_rgb(100, 100, 100);
-    border_colour = al_map_rgb(160, 160, 160);
-    border_hover_colour = al_map_rgb(160, 160, 160);
-    label_hover_colour = al_map_rgb(255, 255, 255);
-    label_colour = al_map_rgb(220, 220, 220);
-    text_colour = al_map_rgb(0, 0, 0);
-    caret_colour = al_map_rgb(15, 15, 15);
-    box_colour = al_map_rgb(255, 255, 255);
-    dir_colour = al_map_rgb(200, 0, 0);
-    file_colour = al_map_rgb(0, 0, 0);
-    loadable_colour = al_map_rgb(0, 200, 0);
+    fill_colour = to_colour(palette::control_fill);
+    fill_hover_colour = to_colour(palette::control_fill_active);
+    border_colour = to_colour(palette::control_border);
+    border_hover_colour = to_colour(palette::control_border);
+    label_hover_colour = to_colour(palette::control_label_active);
+    label_colour = to_colour(palette::control_label);
+    text_colour = to_colour(palette::box_text);
+    caret_colour = to_colour(palette::caret);
+    box_colour = to_colour(palette::box);
+    dir_colour = to_colour(palette::listing_dir);
+    file_colour = to_colour(palette::listing_file);
+    loadable_colour = to_colour(palette::listing_loadable);
 
     const double w = display ? al_get_display_width(display) : 0.0;
     const double h = display ? al_get_display_height(display) : 0.0;
@@ -165,14 +167,15 @@ void Filehandler::on_button(Filehandler* dialog, int id, std::string*) {
 
 void Filehandler::on_name(Filehandler* dialog, int id, std::string* io) {
     // The query and the validation request stay unanswered: the field starts empty and neutral.
-    if (io->empty() || (*io)[0] == '\r' || (*io)[0] == '\b')
+    const Text_request request = decode_text_request(id, *io);
+    if (request.id != 1 || request.text.empty())
         return;
-    if (id == 1) {
-        *dialog->path = *io;
+    if (request.kind == Text_request_kind::commit) {
+        *dialog->path = request.text;
         *dialog->result = 2;
-    } else if (id == -1) {
+    } else if (request.kind == Text_request_kind::complete) {
         std::string completed, error;
-        if (complete_name(*dialog->file_system, *io, dialog->current_dir, &completed, &error))
+        if (complete_name(*dialog->file_system, request.text, dialog->current_dir, &completed, &error))
             *io = completed;
         report(error);
     }

@@ -1,5 +1,6 @@
 #include "gui/modal_window.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -57,7 +58,9 @@ void Modal_window::open_display(const char* title, int width, int height) {
 }
 
 void Modal_window::open_events(double seconds_per_tick) {
-    timer = al_create_timer(seconds_per_tick);
+    // Allegro asserts on a period that is not positive.
+    if (std::isfinite(seconds_per_tick) && seconds_per_tick > 0.0)
+        timer = al_create_timer(seconds_per_tick);
     if (!timer)
         std::fprintf(stderr, "failed to create timer!\n");
     queue = al_create_event_queue();

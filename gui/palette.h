@@ -57,4 +57,9 @@ inline constexpr Rgb8 scroll_channel = white;
 inline constexpr Rgb8 scroll_thumb = green;
 inline constexpr Rgb8 scroll_thumb_dragged = dark_green;
 
+// The file dialog's listing.
+inline constexpr Rgb8 listing_dir{200, 0, 0};
+inline constexpr Rgb8 listing_file = black;
+inline constexpr Rgb8 listing_loadable{0, 200, 0};
+
 } // namespace palette

@@ -1,6 +1,7 @@
 #include "gui/warning.h"
 
 #include "gui/font.h"
+#include "gui/palette.h"
 
 #include <algorithm>
 
@@ -17,13 +18,13 @@ Warning::Warning(ALLEGRO_EVENT_QUEUE* caller_queue, const std::string& message,
                  std::vector<std::string> labels, int* result, Modal_observer* observer)
     : result(result) {
     *result = -1;
-    fill = al_map_rgb(127, 127, 127);
-    fill_active = al_map_rgb(100, 100, 100);
-    border = al_map_rgb(160, 160, 160);
-    border_active = al_map_rgb(160, 160, 160);
-    text = al_map_rgb(220, 220, 220);
-    text_active = al_map_rgb(255, 255, 255);
-    message_colour = al_map_rgb(0, 0, 0);
+    fill = to_colour(palette::control_fill);
+    fill_active = to_colour(palette::control_fill_active);
+    border = to_colour(palette::control_border);
+    border_active = to_colour(palette::control_border);
+    text = to_colour(palette::control_label);
+    text_active = to_colour(palette::control_label_active);
+    message_colour = to_colour(palette::text);
 
     if (labels.empty())
         labels.push_back("Thou didst not give me buttons, o silly person!");
@@ -65,7 +66,7 @@ Warning::Warning(ALLEGRO_EVENT_QUEUE* caller_queue, const std::string& message,
         message_bitmap = al_create_bitmap(bitmap_w, bitmap_h);
     if (message_bitmap) {
         al_set_target_bitmap(message_bitmap);
-        al_clear_to_color(al_map_rgb(255, 255, 255));
+        al_clear_to_color(to_colour(palette::background));
         al_draw_multiline_text(font, message_colour, 0, 0, wrap, line_distance, ALLEGRO_ALIGN_LEFT,
                                message.c_str());
     }
@@ -116,7 +117,7 @@ void Warning::run(Modal_window& window, ALLEGRO_BITMAP* message_bitmap, Modal_ob
             continue;
         frame_due = false;
         al_set_target_backbuffer(window.display);
-        al_clear_to_color(al_map_rgb(255, 255, 255));
+        al_clear_to_color(to_colour(palette::background));
         offer(window.display, input);
         al_set_target_backbuffer(window.display);
         if (message_bitmap)
