@@ -23,17 +23,6 @@ Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vect
     return maps;
 }
 
-int label_all_components(const std::vector<std::vector<int>>& adjacency, std::vector<int>& labels) {
-    labels.assign(adjacency.size(), 0);
-    int label = 0;
-    for (std::size_t node = 0; node < adjacency.size(); ++node) {
-        if (labels[node] == 0) {
-            label_component(static_cast<int>(node), ++label, adjacency, labels);
-        }
-    }
-    return label;
-}
-
 namespace {
 
 // Rows are filled column by column in ascending order, so an entry for the same column can

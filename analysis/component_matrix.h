@@ -38,10 +38,6 @@ struct Role_maps {
 // A column without entries gets no key in the reaction map.
 Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vector<bool>& reversible);
 
-// Labels every node 1, 2, ... by connected component, each flood starting from the lowest
-// unlabelled node; labels is resized to the adjacency's size. Returns the number of labels.
-int label_all_components(const std::vector<std::vector<int>>& adjacency, std::vector<int>& labels);
-
 class FBA_model;
 
 // One matrix per component label 1..component_count (entry k has label k + 1). Nodes

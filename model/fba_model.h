@@ -117,6 +117,9 @@ private:
 // Connected-component labelling over node numbers or ids.
 void label_component(int node, int label, const std::vector<std::vector<int>>& adjacency,
                      std::vector<int>& labels);
+// Labels every node 1, 2, ... by connected component, each flood starting from the lowest
+// unlabelled node; labels is resized to the adjacency's size. Returns the number of labels.
+int label_all_components(const std::vector<std::vector<int>>& adjacency, std::vector<int>& labels);
 void label_id_component(const std::string& id, int label,
                         const std::map<std::string, std::set<std::string>>& neighbours,
                         std::map<std::string, int>& labels);
