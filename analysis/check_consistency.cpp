@@ -83,7 +83,8 @@ void print_pass_lines(int pass, const Pass_counters& counters, int explained, bo
     if (pass == method_fba) {
         std::printf("\n%i (uni: %i bidir: %i) reactions found blocked by the FBA RodovUreruz method in "
                     "%i(%i) iterations!\n",
-                    total, counters.uni, counters.bidir, counters.iteration_total, counters.largest_iterations);
+                    total, counters.uni, counters.bidir, counters.iteration_total,
+                    counters.largest_iterations);
         if (total != explained) {
             std::printf("(NB! The inconsitency sources for %i of these reactions could not be found!)\n",
                         total - explained);
@@ -177,14 +178,16 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
         check.blocked_sets[method_dynamic].species.resize(n_s, false);
     }
     for (int method : {method_fba, method_bidirectional}) {
-        check.blocked_sets[method].species = blocked_species_from_reactions(check, check.blocked_sets[method].reactions);
+        check.blocked_sets[method].species =
+            blocked_species_from_reactions(check, check.blocked_sets[method].reactions);
     }
     write_record_flags(check, model);
     std::fflush(stdout);
     return traced;
 }
 
-std::vector<bool> blocked_species_from_reactions(const Check_results& check, const std::vector<bool>& reactions) {
+std::vector<bool> blocked_species_from_reactions(const Check_results& check,
+                                                 const std::vector<bool>& reactions) {
     std::vector<bool> species(check.check_species, true);
     for (int r = 0; r < check.check_reactions; ++r) {
         if (r < static_cast<int>(reactions.size()) && reactions[r]) {

@@ -16,10 +16,12 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
                 Error_trace& trace);
 
 // Species bits of check_species: blocked unless a reaction whose bit is clear touches it.
-std::vector<bool> blocked_species_from_reactions(const Check_results& check, const std::vector<bool>& reactions);
+std::vector<bool> blocked_species_from_reactions(const Check_results& check,
+                                                 const std::vector<bool>& reactions);
 // Reaction bits of check_reactions: blocked when an input is blocked and, for a reversible
 // reaction, an output too.
-std::vector<bool> blocked_reactions_from_species(const Check_results& check, const std::vector<bool>& species);
+std::vector<bool> blocked_reactions_from_species(const Check_results& check,
+                                                 const std::vector<bool>& species);
 
 // The Dynamic method over the components of the last numbering: writes blocked set 2 and prints
 // its line.

@@ -65,10 +65,10 @@ struct Check_results {
 
 // Error tracing of the FBA pass, in check numbering.
 struct Error_trace {
-    std::map<int, int> error_source_types;                        // source id -> Error_type
-    std::map<int, Node_sets> error_groups;                        // source id -> its reactions and species
-    std::map<int, Node_sets> error_modules;                       // species node or cycle id -> blocked module
-    std::map<int, Species_explanation> species_cycles;            // species node -> explanation
+    std::map<int, int> error_source_types;             // source id -> Error_type
+    std::map<int, Node_sets> error_groups;             // source id -> its reactions and species
+    std::map<int, Node_sets> error_modules;            // species node or cycle id -> blocked module
+    std::map<int, Species_explanation> species_cycles; // species node -> explanation
     std::map<int, std::set<std::pair<int, int>>> reaction_errors; // reaction node -> {species, type}
     int last_cycle_id = 0;                                        // cycle ids count down from -1
     int last_source_id = 1;                                       // source ids count up from 2

@@ -15,7 +15,9 @@ Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vect
             const int column = entry.first;
             const bool rev =
                 column >= 0 && static_cast<std::size_t>(column) < reversible.size() && reversible[column];
-            const Role role{(value > 0.0 ? 1 : 0) + (rev ? 2 : 0), value < 0.0 ? -value : value};
+            const int code = value > 0.0 ? (rev ? role_reversible_product : role_product)
+                                         : (rev ? role_reversible_reactant : role_reactant);
+            const Role role{code, value < 0.0 ? -value : value};
             maps.species[static_cast<int>(row)][column] = role;
             maps.reactions[column][static_cast<int>(row)] = role;
         }

@@ -19,11 +19,17 @@ struct Component_matrix {
     std::vector<int> species;   // species node of each row
 };
 
-// Role codes: 0 irreversible reactant, 1 irreversible product, 2 reversible reactant,
-// 3 reversible product; odd means product, 2 or more means reversible.
+// Role codes: odd means product, 2 or more means reversible.
+enum Role_code : int {
+    role_reactant = 0, // of an irreversible reaction
+    role_product = 1,  // of an irreversible reaction
+    role_reversible_reactant = 2,
+    role_reversible_product = 3,
+};
+
 struct Role {
-    int code = 0;
-    double weight = 0.0; // absolute value of the coefficient
+    int code = role_reactant; // Role_code
+    double weight = 0.0;      // absolute value of the coefficient
 };
 
 // key -> ordered map of the other key -> role (rows to columns, or columns to rows).

@@ -49,7 +49,8 @@ void run_dynamic_method(Check_results& check, bool print_times) {
     }
 }
 
-std::vector<bool> blocked_reactions_from_species(const Check_results& check, const std::vector<bool>& species) {
+std::vector<bool> blocked_reactions_from_species(const Check_results& check,
+                                                 const std::vector<bool>& species) {
     const int n_r = check.check_reactions;
     auto is_blocked = [&](int node) {
         const std::size_t j = static_cast<std::size_t>(node - n_r);

@@ -4,7 +4,8 @@
 
 Error_links trace_error_sources(const Component_matrix& component, Combination_set& fresh,
                                 std::map<int, Reasons>& dead, const Role_maps& roles, Error_trace& trace) {
-    Component_errors found = find_error_sources(fresh, dead, roles, trace.last_cycle_id, trace.last_source_id);
+    Component_errors found =
+        find_error_sources(fresh, dead, roles, trace.last_cycle_id, trace.last_source_id);
     for (const auto& entry : found.cycles)
         trace.error_modules[entry.first];
     for (const auto& [id, type] : found.source_types)
@@ -25,21 +26,24 @@ void record_reaction_errors(const Component_matrix& component, const Combination
     for (const auto& entry : fresh) {
         const Reaction_combination& c = entry.second;
         for (const auto& [k, code] : c.reasons) {
-            int type = k < 0 ? 3 : (code == 0 || code == 1 ? code : 2);
+            // A negative key is a blocking cycle; reason codes 0 and 1 are error types of their own.
+            int type =
+                k < 0 ? error_cycle
+                      : (code == error_reversibility || code == error_source ? code : error_stoichiometry);
             int key = k < 0 ? k : component.species[k];
             const std::set<int>* linked = nullptr;
-            if (type == 3) {
+            if (type == error_cycle) {
                 auto found = links.cycle_links.find(k);
                 if (found != links.cycle_links.end())
                     linked = &found->second;
             }
             for (const auto& coefficient : c.coefficients) {
                 int n = component.reactions[coefficient.first];
-                if (type == 3) {
+                if (type == error_cycle) {
                     if (linked != nullptr) {
                         for (int x : *linked) {
                             Species_explanation& explanation = trace.species_cycles[component.species[x]];
-                            explanation.type = 3;
+                            explanation.type = error_cycle;
                             int source = *links.links.at(x).second.begin();
                             explanation.reactions.emplace(n, std::make_pair(k, source));
                         }
@@ -51,10 +55,10 @@ void record_reaction_errors(const Component_matrix& component, const Combination
                 }
                 trace.error_modules[key].first.insert(n);
                 touched_modules.insert(key);
-                if (type == 3) {
+                if (type == error_cycle) {
                     if (linked != nullptr) {
                         for (int x : *linked)
-                            trace.reaction_errors[n].insert({component.species[x], 3});
+                            trace.reaction_errors[n].insert({component.species[x], error_cycle});
                     }
                 } else {
                     trace.reaction_errors[n].insert({key, type});

@@ -88,7 +88,8 @@ void trace_component(const Component_matrix& component, bool all_reversible, Che
         counters.largest_size = columns;
         counters.largest_iterations = iterations;
     }
-    std::vector<bool>& blocked = check.blocked_sets[all_reversible ? method_bidirectional : method_fba].reactions;
+    std::vector<bool>& blocked =
+        check.blocked_sets[all_reversible ? method_bidirectional : method_fba].reactions;
     for (const auto& entry : dead)
         blocked[component.reactions[entry.first]] = true;
 }

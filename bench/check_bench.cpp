@@ -4,7 +4,6 @@
 #include "app/vistrel.h"
 #include "bench/bench_util.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <string>

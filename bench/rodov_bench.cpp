@@ -7,7 +7,6 @@
 #include "bench/bench_util.h"
 #include "tests/analysis/flux_reference.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>

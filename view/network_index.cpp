@@ -1,6 +1,5 @@
 #include "view/network_index.h"
 
-
 #include <cmath>
 
 Visible_numbering number_visible_records(const FBA_model& model) {

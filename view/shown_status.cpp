@@ -18,6 +18,7 @@ void show_reaction_status(const FBA_model& model, const Network_index& network, 
         model.compact_reaction_flags(shown.shown_blocked_reactions, all_reactions);
     }
     shown.shown_blocked_elements = shown.shown_blocked_reactions;
-    shown.shown_blocked_elements.insert(shown.shown_blocked_elements.end(), shown.shown_blocked_species.begin(),
+    shown.shown_blocked_elements.insert(shown.shown_blocked_elements.end(),
+                                        shown.shown_blocked_species.begin(),
                                         shown.shown_blocked_species.end());
 }

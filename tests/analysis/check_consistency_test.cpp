@@ -158,3 +158,33 @@ TEST(CheckConsistency, FbaOnlyKeepsDynamicSpeciesAndSizesThem) {
     // Bidirectional reactions are all clear, so only species in no reaction would be blocked.
     EXPECT_EQ(v.check.blocked_sets[1].species, bits("000"));
 }
+
+TEST(CheckModel, FillsCheckResultsOfAHandNetwork) {
+    // R1: A -> B runs into a dead end; R2: <-> C (hidden) and R3: C -> carry flux; X is alone.
+    // Nodes: R1 0, R2 1, R3 2, A 3, B 4, C 5, X 6.
+    Checked_model v;
+    add_reaction(v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    add_reaction(v.model, "R2", {}, {{"C", 1.0}}, true);
+    add_reaction(v.model, "R3", {{"C", 1.0}}, {});
+    v.model.reactions["R2"].hidden = true;
+    add_species(v.model, "X");
+    testing::internal::CaptureStdout();
+    v.check_consistency(true);
+    testing::internal::GetCapturedStdout();
+    const Check_results& c = v.check;
+    EXPECT_EQ(c.check_reactions, 3);
+    EXPECT_EQ(c.check_species, 4);
+    EXPECT_EQ(c.check_ids, (std::vector<std::string>{"R1", "R2", "R3", "A", "B", "C", "X"}));
+    EXPECT_EQ(c.check_species_position.at("C"), 2);
+    EXPECT_EQ(c.check_edges, (std::vector<std::array<int, 3>>{{3, 0, 0}, {0, 4, 0}, {1, 5, 1}, {5, 2, 0}}));
+    EXPECT_EQ(c.check_labels, (std::vector<int>{1, 2, 2, 1, 1, 2, 3}));
+    ASSERT_EQ(c.check_components.size(), 3u);
+    EXPECT_EQ(c.check_components[1].reactions, (std::vector<int>{1, 2}));
+    EXPECT_EQ(c.check_components[1].species, std::vector<int>{5});
+    EXPECT_EQ(v.traced, 2); // the lone species' component has no reaction
+    EXPECT_EQ(c.blocked_sets[method_fba].reactions, bits("100"));
+    EXPECT_EQ(c.blocked_sets[method_fba].species, bits("1101"));
+    EXPECT_EQ(v.trace.reaction_errors.count(0), 1u);
+    EXPECT_TRUE(v.model.reactions["R1"].blocked[method_fba]);
+    EXPECT_FALSE(v.model.reactions["R2"].blocked[method_fba]);
+}

@@ -121,7 +121,8 @@ TEST(DynamicMethod, RealModelMatchesOneSpeciesProgrammes) {
     int j = 0;
     for (const auto& entry : v.model.species) {
         if (j % 12 == 0) {
-            EXPECT_EQ(!v.check.blocked_sets[2].species[j], producible_alone(v.model, entry.first)) << entry.first;
+            EXPECT_EQ(!v.check.blocked_sets[2].species[j], producible_alone(v.model, entry.first))
+                << entry.first;
         }
         ++j;
     }

@@ -130,7 +130,8 @@ TEST(CompartmentOutlines, BuildFromLiveSpecies) {
     add_species_at(m, "I", "", 5, 5);
     add_species_at(m, "J", "nowhere", 5, 5);
     v.rebuild();
-    EXPECT_EQ(v.network.outlines, (std::map<std::string, Points>{{"E1", {{1, 1}}}, {"c", {{0, 3}, {0, 0}, {4, 0}}}}));
+    EXPECT_EQ(v.network.outlines,
+              (std::map<std::string, Points>{{"E1", {{1, 1}}}, {"c", {{0, 3}, {0, 0}, {4, 0}}}}));
 
     // Every position still (0, 0), as before the first layout: two copies of the point.
     for (auto& entry : m.species) {

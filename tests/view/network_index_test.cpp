@@ -1,5 +1,5 @@
-#include "network_fixture.h"
 #include "analysis/network_builder.h"
+#include "network_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -155,9 +155,9 @@ TEST(NetworkIndex, SelectionCarriedOverById) {
     Network_fixture v;
     small_network(v.model);
     v.rebuild();
-    v.selection.selected = 6;                                  // C
-    v.selection.searched = 2;                                  // R3
-    v.selection.module = {1, 5, 6, 7};                         // R2 B C D
+    v.selection.selected = 6;                       // C
+    v.selection.searched = 2;                       // R3
+    v.selection.module = {1, 5, 6, 7};              // R2 B C D
     add_reaction(v.model, "P0", {}, {{"AA", 1.0}}); // shifts every index
     v.model.species["D"].hidden = true;
     v.rebuild();
@@ -191,8 +191,8 @@ TEST(NetworkIndex, OutlineSelectionFollowsItsCompartment) {
     v.model.species["B"].compartment = "m";
     v.rebuild();
     ASSERT_EQ(v.network.outlines.size(), 2u);
-    v.selection.selected = -3;                     // "m"
-    v.selection.module = {0, 1, 2};                // R A B
+    v.selection.selected = -3;          // "m"
+    v.selection.module = {0, 1, 2};     // R A B
     v.model.species["A"].hidden = true; // "c" loses its outline
     v.rebuild();
     ASSERT_EQ(v.network.outlines.size(), 1u);
