@@ -1,8 +1,8 @@
 // Times the network rebuild and the Dynamic method on every real model, with peak memory.
 #include "analysis/check_clock.h"
+#include "analysis/check_consistency.h"
 #include "app/vistrel.h"
 #include "bench/bench_util.h"
-
 
 #include <algorithm>
 #include <cstdio>
@@ -54,9 +54,9 @@ int main() {
         }
         const double rebuild = best_seconds(10, [&v] { v.rebuild_network(); });
         const double check = best_seconds(1, [&v] { v.check_consistency(true); });
-        const double dynamic = best_seconds(5, [&v] { v.run_dynamic_method(); });
+        const double dynamic = best_seconds(5, [&v] { run_dynamic_method(v.check, v.print_times); });
         std::size_t non_zeros = 0;
-        for (const Component_matrix& c : v.check_components) {
+        for (const Component_matrix& c : v.check.check_components) {
             for (const Sparse_row& row : c.matrix) {
                 non_zeros += row.size();
             }

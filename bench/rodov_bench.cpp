@@ -7,7 +7,6 @@
 #include "bench/bench_util.h"
 #include "tests/analysis/flux_reference.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -23,7 +22,7 @@ long solves_so_far() {
 
 int dynamic_programmes(const Vistrel& v) {
     int count = 0;
-    for (const Component_matrix& c : v.check_components)
+    for (const Component_matrix& c : v.check.check_components)
         count += !c.reactions.empty() && !c.species.empty() ? 1 : 0;
     return count;
 }
@@ -78,11 +77,11 @@ int main(int argc, char** argv) {
         Flux_reference fva_fba = reference_blocked(*v.model, false, false);
         Flux_reference fva_bidir = reference_blocked(*v.model, true, false);
         double baseline = check_clock() - start;
-        bool same = fva_fba.blocked == v.blocked_sets[0].reactions &&
-                    fva_bidir.blocked == v.blocked_sets[1].reactions;
+        bool same = fva_fba.blocked == v.check.blocked_sets[0].reactions &&
+                    fva_bidir.blocked == v.check.blocked_sets[1].reactions;
 
         std::printf("reactions %zu, species %zu, components %zu\n", v.model->reactions.size(),
-                    v.model->species.size(), v.check_components.size());
+                    v.model->species.size(), v.check.check_components.size());
         std::printf("full check %.3f s (FBA pass alone %.3f s)\n", full, fba_only);
         std::printf("solves: FBA %ld, Bidirectional %ld, Dynamic %i\n", fba_solves, rodov_solves - fba_solves,
                     dynamic_programmes(v));
