@@ -49,8 +49,9 @@ int main() {
         return 1;
     }
     v.rebuild_network();
-    const Layout_input input{v.reaction_count,  v.species_count, v.component,
-                             v.component_count, v.species_index, v.edges};
+    const Network_index& n = v.network;
+    const Layout_input input{n.reaction_count,  n.species_count, n.component,
+                             n.component_count, n.species_index, n.edges};
 
     const int repeats = 3;
     double best_plan = 1e300;
@@ -68,7 +69,7 @@ int main() {
         best_layout = layout_ms < best_layout ? layout_ms : best_layout;
     }
     std::printf("iJO1366_L2.xml: %d elements, %zu graph nodes, %zu graph edges, %d without position\n",
-                v.node_count, plan.node_names.size(), plan.edge_names.size(), result.missing_positions);
+                v.network.node_count, plan.node_names.size(), plan.edge_names.size(), result.missing_positions);
     std::printf("best of %d: graph plan %.2f ms, sfdp layout %.1f ms (plan is %.2f %% of the layout)\n",
                 repeats, best_plan, best_layout, 100.0 * best_plan / best_layout);
     std::printf("goal: layout and first frame under 3000 ms\n");
