@@ -168,12 +168,12 @@ bool final_target(const std::string& path, std::string& target) {
 // leaves room; -1 when the folder cannot take one.
 int create_temporary(const std::string& folder, std::string& temporary) {
     static unsigned counter = 0;
-    const unsigned long long seed =
-        (static_cast<unsigned long long>(getpid()) << 32) ^ static_cast<unsigned long long>(time(nullptr));
+    // Another process saving into the same folder at the same second differs in its pid.
+    const unsigned seed =
+        static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(time(nullptr));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof(name), ".qm%08llx",
-                      (seed + 0x9e3779b97f4a7c15ULL * ++counter) & 0xffffffffULL);
+        char name[16];
+        std::snprintf(name, sizeof(name), ".qm%08x", seed ^ (++counter * 0x9e3779b9u));
         temporary = folder + "/" + name;
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {

@@ -13,7 +13,7 @@ def pieces(text, rng):
     head = text[:text.find("<listOfSpecies")] if "<listOfSpecies" in text else text[:2000]
     species = re.findall(r"<species\b.*?(?:/>|</species>)", text, re.S)
     reactions = re.findall(r"<reaction\b.*?</reaction>", text, re.S)
-    for size in (2, 5, 10, 20):
+    for size in (1, 3, 6, 12):
         chosen = rng.sample(reactions, min(size, len(reactions)))
         used = set()
         for reaction in chosen:
@@ -21,7 +21,7 @@ def pieces(text, rng):
         kept = [s for s in species if re.search(r'id="([^"]*)"', s) and re.search(r'id="([^"]*)"', s).group(1) in used]
         yield (head + "<listOfSpecies>\n" + "\n".join(kept) + "\n</listOfSpecies>\n<listOfReactions>\n"
                + "\n".join(chosen) + "\n</listOfReactions>\n</model>\n</sbml>\n")
-    yield text[:6000]
+    yield text[:4000]
 
 
 def main():

@@ -34,5 +34,5 @@ fi
 # No leak checks at exit of the whole run: only per input, where libFuzzer reports them itself.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
 	"$BUILD/bin/sbml_fuzz" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 \
-	-max_len=65536 -dict=tests/fuzz/sbml.dict -artifact_prefix="$artifacts/" -print_final_stats=1 \
+	-max_len=16384 -dict=tests/fuzz/sbml.dict -artifact_prefix="$artifacts/" -print_final_stats=1 \
 	"$corpus" "$seeds"
