@@ -12,8 +12,15 @@
 
 namespace {
 
+std::string folder;
 std::string input_path;
 std::string saved_path;
+
+void remove_folder() {
+    std::remove(input_path.c_str());
+    std::remove(saved_path.c_str());
+    rmdir(folder.c_str());
+}
 
 // Large enough for the interesting shapes, small enough that the LPs stay quick.
 bool small_enough(const FBA_model& model) {
@@ -29,12 +36,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     // Saves fsync: a folder in memory keeps that cheap.
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string folder = std::string(base) + "/qm_fuzz_XXXXXX";
+    folder = std::string(base) + "/qm_fuzz_XXXXXX";
     if (mkdtemp(&folder[0]) == nullptr) {
         std::abort();
     }
     input_path = folder + "/input.xml";
     saved_path = folder + "/saved.xml";
+    std::atexit(remove_folder);
     return 0;
 }
 
