@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: setup build test sanitize bench clean
+.PHONY: setup build test sanitize fuzz bench clean
 
 setup:
 	bash scripts/setup.sh
@@ -29,8 +29,12 @@ sanitize: setup
 		echo "== $$t"; ./$$t --gtest_brief=1 || exit 1; done
 	cd $(ASAN_BUILD)/bin && echo "== gui_tests" && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ./gui_tests --gtest_brief=1
 
+# About a minute of fuzzing the SBML reader and writer (FUZZ_SECONDS) in a clang build of its own.
+fuzz: setup
+	JOBS=$(JOBS) FUZZ_BUILD=$(BUILD)-fuzz bash tests/fuzz/run.sh
+
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $(XVFB) $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-fuzz
