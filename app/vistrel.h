@@ -6,9 +6,11 @@
 #include "view/selection.h"
 #include "view/shown_status.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 // The one main object: owns the model and the named parts that the subsystems fill. Its
 // member functions are thin adapters over the free functions of analysis/ and view/.
@@ -44,4 +46,47 @@ class Vistrel {
 
     // Consistency check; shows the chosen reaction status afterwards without asking for a redraw.
     void check_consistency(bool all_methods);
+
+    // Long jobs and the view's entry points used across the shell.
+    // Runs a long job: behind the loading animation when the window exists, else directly.
+    int run_job(const std::function<int()>& job);
+    int load_model(std::string file_name);
+    int layout_graph();
+    void draw_network(double x1, double y1, double x2, double y2);
+    void show_element_info(int element, bool update);
+    void update_hover(bool hover);
+    // Tab over the canvas: flips the ancestry direction in the Node ancestry view.
+    void on_tab_over_canvas();
+    void delete_selected();
+
+    // Menu bar, search field and form callbacks.
+    static void on_file_menu(Vistrel* owner, int id, std::string* reply);
+    static void on_edit_menu(Vistrel* owner, int id, std::string* reply);
+    static void toggle_blocked_module_view(Vistrel* owner, int id, std::string* reply);
+    static void open_form(Vistrel* owner, int id, std::string* reply);
+    static void on_purge_menu(Vistrel* owner, int id, std::string* reply);
+    static void set_neighbour_view(Vistrel* owner, int id, std::string* reply);
+    static void on_graphics_mode(Vistrel* owner, int id, std::string* reply);
+    static void on_compartments(Vistrel* owner, int id, std::string* reply);
+    static void on_colour_input(Vistrel* owner, int id, std::string* reply);
+    static void on_search(Vistrel* owner, int id, std::vector<std::string>* items, int item, bool* replace);
+    static void apply_edit(Vistrel* owner, int id, std::string* reply);
+    static void on_species_field(Vistrel* owner, int id, std::string* text);
+    static void on_species_compartment(Vistrel* owner, int id, std::vector<std::string>* items, int item,
+                                       bool* replace);
+    static void on_boundary_condition(Vistrel* owner, int id, std::vector<std::string>* items, int item,
+                                      bool* replace);
+    static void on_reaction_field(Vistrel* owner, int id, std::string* text);
+    static void on_reversible(Vistrel* owner, int id, std::vector<std::string>* items, int item,
+                              bool* replace);
+    static void on_reactant_list(Vistrel* owner, int id, std::vector<std::string>* items, int item,
+                                 bool* replace);
+    static void on_reactant_stoichiometry(Vistrel* owner, int id, std::string* text);
+    static void on_product_list(Vistrel* owner, int id, std::vector<std::string>* items, int item,
+                                bool* replace);
+    static void on_product_stoichiometry(Vistrel* owner, int id, std::string* text);
+    static void on_gene_field(Vistrel* owner, int id, std::string* text);
+    static void on_compartment_field(Vistrel* owner, int id, std::string* text);
+    static void on_outside_compartment(Vistrel* owner, int id, std::vector<std::string>* items, int item,
+                                       bool* replace);
 };
