@@ -16,7 +16,8 @@ test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
 # The test programs again under AddressSanitizer and UndefinedBehaviorSanitizer. Mesa's software
-# GL keeps allocations past exit, so the window tests run without leak detection.
+# GL keeps allocations past exit, so the window tests run without leak detection. The largest real
+# model's RodovUreruz comparison alone would take minutes here; the other models cover its paths.
 ASAN_BUILD ?= build-asan
 # GCC 12 misreports std::function inside <regex> as maybe uninitialized under the sanitizers.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
@@ -25,9 +26,8 @@ sanitize: setup
 		-DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -Wno-maybe-uninitialized" \
 		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target model_tests analysis_tests view_tests app_tests gui_tests
-	cd $(ASAN_BUILD)/bin && for t in model_tests analysis_tests view_tests app_tests; do \
-		echo "== $$t"; ./$$t --gtest_brief=1 || exit 1; done
-	cd $(ASAN_BUILD)/bin && echo "== gui_tests" && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ./gui_tests --gtest_brief=1
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE gui -E "RealModelsRodov.*salmonella"
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest --output-on-failure -j $(JOBS) -L gui
 
 # About a minute of fuzzing the SBML reader and writer (FUZZ_SECONDS) in a clang build of its own.
 fuzz: setup
