@@ -321,6 +321,8 @@ TEST_F(MainLayoutTest, ScreenshotOfTheInformationPaneAndTheAddReactionForm) {
     const int mid = (bar + height) / 2;
     const Rgb strip{0, 100, 0};
     const Rgb black{0, 0, 0};
+    const Rgb white{255, 255, 255};
+    const Rgb band{0, 127, 0};
     for (int mode : {0, 5}) {
         SCOPED_TRACE(mode);
         layout.set_mode(mode);
@@ -338,5 +340,8 @@ TEST_F(MainLayoutTest, ScreenshotOfTheInformationPaneAndTheAddReactionForm) {
         EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 350, height - 2), strip));
         EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 850, height - 2), strip));
         EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 350, height - 6), black));
+        // The pane: the information text's white page, or the form's title band over a bare form.
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 704, bar + 5), mode == 0 ? white : band));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 850, height - 40), mode == 0 ? white : black));
     }
 }
