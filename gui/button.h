@@ -9,10 +9,23 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
 template <class T> class Menu;
+
+// What a colour picker (kind 3) is doing. The held states double as the focus index of its own
+// buttons, which give the focus back as -1.
+enum Picker_state : int {
+    picker_idle = -1,
+    picker_unconfirmed = 0, // changed, awaiting Pick, Reset, Default or a press outside
+    picker_square = 1,      // dragging in the whiteness/blackness square
+    picker_strip = 2,       // dragging on the hue strip
+    picker_pick_held = 3,
+    picker_reset_held = 4,
+    picker_default_held = 5,
+};
 
 // Push button, menu entry, toggle, colour picker, submenu opener or menu-bar opener, by kind.
 // Kinds 4 and 5 own the menu they open; kind 3 owns its popup (see gui/button_picker.h).
@@ -21,7 +34,7 @@ template <class T> class Button : public Area {
     int kind = button_push;
     Button_callback<T> callback = nullptr;
     T* owner = nullptr;
-    Menu<T>* menu = nullptr;
+    std::unique_ptr<Menu<T>> menu;
     std::string label;
     int id = -1;
     double border_width = 0.0;
@@ -35,12 +48,12 @@ template <class T> class Button : public Area {
     ALLEGRO_COLOR default_colour{}, opening_colour{}, current_colour{};
     double square_size = 255.0;
     double strip_width = 20.0;
-    Button<T>* pick_button = nullptr;
-    Button<T>* reset_button = nullptr;
-    Button<T>* default_button = nullptr;
+    std::unique_ptr<Button<T>> pick_button;
+    std::unique_ptr<Button<T>> reset_button;
+    std::unique_ptr<Button<T>> default_button;
     ALLEGRO_BITMAP* hue_strip = nullptr;
     double hue = -1.0, whiteness = -1.0, blackness = -1.0;
-    int picker_state = -1; // -1 idle, 0 unconfirmed, 1 square, 2 strip, 3-5 press on Pick/Reset/Default
+    int picker_state = picker_idle; // Picker_state
 
     double margin = 0.0;
     double font_size = 0.0;
@@ -76,6 +89,7 @@ template <class T> class Button : public Area {
         build(std::move(descriptor));
     }
 
+    // Frees the font and the hue strip; the owned menu and picker buttons free themselves.
     ~Button() override;
 
     // Shifts the button and its whole menu tree (not a picker's own buttons).
@@ -117,9 +131,9 @@ template <class T> void Button<T>::build(Item_descriptor<T> descriptor) {
     if (!font)
         font = load_widget_font(font_file, font_size);
     if (kind == button_submenu)
-        menu = new Menu<T>(descriptor.children, x2, y1);
+        menu = std::make_unique<Menu<T>>(descriptor.children, x2, y1);
     else if (kind == button_bar_opener)
-        menu = new Menu<T>(descriptor.children, x1, y2);
+        menu = std::make_unique<Menu<T>>(descriptor.children, x1, y2);
     else if (kind == button_colour)
         build_picker();
 }
@@ -129,10 +143,6 @@ template <class T> Button<T>::~Button() {
         al_destroy_font(font);
     if (hue_strip)
         al_destroy_bitmap(hue_strip);
-    delete menu;
-    delete pick_button;
-    delete reset_button;
-    delete default_button;
 }
 
 template <class T> void Button<T>::move(double dx, double dy) {
@@ -146,7 +156,7 @@ template <class T> void Button<T>::move(double dx, double dy) {
     menu->x2 += dx;
     menu->y1 += dy;
     menu->y2 += dy;
-    for (Button<T>* entry : menu->entries)
+    for (auto& entry : menu->entries)
         entry->move(dx, dy);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/shape_batch.h"
 
 #include <algorithm>
+#include <memory>
 
 template <class T> void Button<T>::build_picker() {
     const double p = margin, s = square_size, w = strip_width;
@@ -22,9 +23,9 @@ template <class T> void Button<T>::build_picker() {
     opening_colour = current_colour;
 
     const auto make = [&](const char* name) {
-        return new Button<T>(x2, y1 + 2.0 * p + s, font_size, font_file,
-                             Item_descriptor<T>(button_push, name), 0.25 * p, 0.75 * p, 0.5 * p, fill,
-                             fill_active, fill_active, fill_active, text, text_active);
+        return std::make_unique<Button<T>>(x2, y1 + 2.0 * p + s, font_size, font_file,
+                                           Item_descriptor<T>(button_push, name), 0.25 * p, 0.75 * p, 0.5 * p,
+                                           fill, fill_active, fill_active, fill_active, text, text_active);
     };
     pick_button = make("Pick");
     reset_button = make("Reset");
@@ -85,7 +86,7 @@ template <class T> void Button<T>::draw_picker(ALLEGRO_DISPLAY* display) {
     al_draw_filled_rounded_rectangle(x2, y1, x2 + 3.0 * p + s + w, y1 + g, p, p, fill_active);
     al_draw_filled_rounded_rectangle(x2 + 0.5 * p, y1 + 0.5 * p, x2 + 2.5 * p + s + w, y1 + g - 0.5 * p,
                                      0.5 * p, 0.5 * p, text);
-    for (Button<T>* b : {pick_button, reset_button, default_button})
+    for (Button<T>* b : {pick_button.get(), reset_button.get(), default_button.get()})
         if (b)
             b->draw(display);
     if (hue_strip)
@@ -138,39 +139,39 @@ int Button<T>::handle_picker(ALLEGRO_DISPLAY* display, int code, double x, doubl
         return handle_used;
     }
     const bool in_area = in_picker_area(x, y);
-    if (code == input_left_down && !in_area && picker_state >= 0) {
+    if (code == input_left_down && !in_area && picker_state >= picker_unconfirmed) {
         // A press outside cancels the change.
-        picker_state = -1;
+        picker_state = picker_idle;
         current_colour = opening_colour;
         send_colour();
         colour_to_hwb();
         return handle_unused;
     }
-    if (picker_state == 1 || picker_state == 2) {
+    if (picker_state == picker_square || picker_state == picker_strip) {
         if (code == input_mouse_moved) {
-            if (picker_state == 1)
+            if (picker_state == picker_square)
                 pick_from_square(x, y);
             else
                 pick_from_strip(y);
         } else if (code == input_left_up) {
-            picker_state = 0;
+            picker_state = picker_unconfirmed;
         }
         return handle_held;
     }
-    Button<T>* const buttons[] = {pick_button, reset_button, default_button};
-    if (picker_state >= 3 && picker_state <= 5) {
+    Button<T>* const buttons[] = {pick_button.get(), reset_button.get(), default_button.get()};
+    if (picker_state >= picker_pick_held && picker_state <= picker_default_held) {
         const int pressed = picker_state;
-        Button<T>* b = buttons[pressed - 3];
+        Button<T>* b = buttons[pressed - picker_pick_held];
         const int result =
             b ? b->handle(display, code, x, y, dz, &picker_state, press_kind, pressed, key) : 0;
         if (result == handle_clicked) {
-            if (pressed != 3) {
-                current_colour = pressed == 4 ? opening_colour : default_colour;
+            if (pressed != picker_pick_held) {
+                current_colour = pressed == picker_reset_held ? opening_colour : default_colour;
                 send_colour();
                 colour_to_hwb();
             }
-        } else if (picker_state == -1) {
-            picker_state = 0; // released outside the button
+        } else if (picker_state == picker_idle) {
+            picker_state = picker_unconfirmed; // released outside the button
         }
         return handle_held;
     }
@@ -178,7 +179,7 @@ int Button<T>::handle_picker(ALLEGRO_DISPLAY* display, int code, double x, doubl
     int own_focus = -1;
     for (int k = 0; k < 3 && own_focus == -1; ++k)
         if (buttons[k])
-            buttons[k]->handle(display, code, x, y, dz, &own_focus, press_kind, 3 + k, key);
+            buttons[k]->handle(display, code, x, y, dz, &own_focus, press_kind, picker_pick_held + k, key);
     if (own_focus != -1) {
         picker_state = own_focus;
         return handle_unused;
@@ -186,17 +187,17 @@ int Button<T>::handle_picker(ALLEGRO_DISPLAY* display, int code, double x, doubl
     if (code == input_left_down) {
         const bool rows = y1 + p < y && y < y1 + p + s;
         if (rows && x2 + p < x && x < x2 + p + s) {
-            picker_state = 1;
+            picker_state = picker_square;
             pick_from_square(x, y);
             return handle_unused;
         }
         if (rows && x2 + 2.0 * p + s < x && x < x2 + 2.0 * p + s + w) {
-            picker_state = 2;
+            picker_state = picker_strip;
             pick_from_strip(y);
             return handle_unused;
         }
     }
-    if (picker_state == 0)
+    if (picker_state == picker_unconfirmed)
         return handle_held;
     return in_area ? handle_used : handle_unused;
 }

@@ -16,7 +16,7 @@ std::string resolve_chooser_path(const std::string& typed, const std::string& li
 Chooser_question chooser_question(int mode, File_kind kind) {
     if (kind == File_kind::directory)
         return Chooser_question::none;
-    if (mode == 0)
+    if (mode == file_open)
         return kind == File_kind::none ? Chooser_question::missing : Chooser_question::none;
     return kind == File_kind::none ? Chooser_question::none : Chooser_question::exists;
 }
@@ -38,7 +38,7 @@ void chooser_question_text(Chooser_question question, std::string* message,
 Chooser_step chooser_decision(int mode, File_kind kind, int answer) {
     if (kind == File_kind::directory)
         return Chooser_step::list_directory;
-    if (mode == 0) {
+    if (mode == file_open) {
         if (kind != File_kind::none)
             return Chooser_step::open;
         return answer == 1 ? Chooser_step::go_on : Chooser_step::close;
@@ -70,10 +70,10 @@ void settle(Filehandler& dialog, int mode, const File_system& file_system, int* 
     case Chooser_step::list_directory:
         dialog.list_directory(full);
         dialog.name_input->text.clear();
-        *result = 0;
+        *result = dialog_running;
         break;
     case Chooser_step::go_on:
-        *result = 0;
+        *result = dialog_running;
         break;
     case Chooser_step::open:
         *choice = Chooser_choice{Chooser_action::open, full};
@@ -101,7 +101,7 @@ Chooser_choice run_file_chooser(ALLEGRO_EVENT_QUEUE* caller_queue, const std::st
     if (observer)
         observer->opened(window.display, window.queue);
 
-    int result = 0;
+    int result = dialog_running;
     std::string path;
     Filehandler dialog(window.display, mode, &result, &path, file_system);
     Input_queue input;
@@ -121,16 +121,16 @@ Chooser_choice run_file_chooser(ALLEGRO_EVENT_QUEUE* caller_queue, const std::st
             continue;
         frame_due = false;
         int code = 0, key = key_none;
-        while (result == 0 && input.pop(code, key))
+        while (result == dialog_running && input.pop(code, key))
             dialog.handle(window.display, code, input.mouse_x, input.mouse_y, input.wheel, key);
         input.codes.clear();
         input.keys.clear();
-        if (result == 2) {
+        if (result == dialog_path_chosen) {
             settle(dialog, mode, file_system, &result, path, window.queue, observer, &choice);
             // A box's window was the target while it ran.
             al_set_target_backbuffer(window.display);
         }
-        if (result == 1)
+        if (result == dialog_cancelled)
             break;
         al_set_target_backbuffer(window.display);
         al_clear_to_color(to_colour(palette::background));
@@ -138,7 +138,7 @@ Chooser_choice run_file_chooser(ALLEGRO_EVENT_QUEUE* caller_queue, const std::st
         if (observer)
             observer->drawn(window.display, window.queue);
         al_flip_display();
-        if (result != 0)
+        if (result != dialog_running)
             break;
     }
     return choice;

@@ -27,7 +27,7 @@ enum class Chooser_step {
     save,           // close; the caller saves to the path
     close,          // close without doing anything
 };
-// mode 0 open, 1 save; answer is the box's result (-1 when no box was shown).
+// mode is a File_mode (gui/filehandler.h); answer is the box's result (-1 when no box was shown).
 Chooser_step chooser_decision(int mode, File_kind kind, int answer);
 
 enum class Chooser_action { cancel, open, save };

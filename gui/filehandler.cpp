@@ -22,7 +22,7 @@ void report(const std::string& error) {
 Filehandler::Filehandler(ALLEGRO_DISPLAY* display, int mode, int* result, std::string* path,
                          const File_system& file_system)
     : mode(mode), result(result), path(path), display(display), file_system(&file_system) {
-    *result = 0;
+    *result = dialog_running;
     fill_colour = to_colour(palette::control_fill);
     fill_hover_colour = to_colour(palette::control_fill_active);
     border_colour = to_colour(palette::control_border);
@@ -40,12 +40,13 @@ Filehandler::Filehandler(ALLEGRO_DISPLAY* display, int mode, int* result, std::s
     const double h = display ? al_get_display_height(display) : 0.0;
     display_width = w;
 
-    action_button = new Button<Filehandler>(
-        0.0, 0.0, font_size, font_file,
-        Item_descriptor<Filehandler>(button_push, &Filehandler::on_button, this,
-                                     mode == 0 ? "Open file" : "Save file as", mode == 0 ? 1 : 2),
-        button_border, button_margin, button_radius, fill_colour, fill_hover_colour, border_colour,
-        border_hover_colour, label_colour, label_hover_colour);
+    action_button =
+        new Button<Filehandler>(0.0, 0.0, font_size, font_file,
+                                Item_descriptor<Filehandler>(button_push, &Filehandler::on_button, this,
+                                                             mode == file_open ? "Open file" : "Save file as",
+                                                             mode == file_open ? 1 : 2),
+                                button_border, button_margin, button_radius, fill_colour, fill_hover_colour,
+                                border_colour, border_hover_colour, label_colour, label_hover_colour);
     const double bh = action_button->needed_height();
     const double gap = 0.31 * bh;
     action_button->move(w - gap - action_button->x2, h - gap - action_button->y2);
@@ -153,16 +154,16 @@ void Filehandler::on_entry(Filehandler* dialog, int, std::vector<std::string>*, 
     if (file < 0 || file >= static_cast<int>(dialog->loadable.size()) || !dialog->loadable[file])
         return;
     *dialog->path = full;
-    *dialog->result = 2;
+    *dialog->result = dialog_path_chosen;
 }
 
 void Filehandler::on_button(Filehandler* dialog, int id, std::string*) {
     if (id == -1) {
-        *dialog->result = 1;
+        *dialog->result = dialog_cancelled;
         return;
     }
     *dialog->path = dialog->name_input->text;
-    *dialog->result = 2;
+    *dialog->result = dialog_path_chosen;
 }
 
 void Filehandler::on_name(Filehandler* dialog, int id, std::string* io) {
@@ -172,7 +173,7 @@ void Filehandler::on_name(Filehandler* dialog, int id, std::string* io) {
         return;
     if (request.kind == Text_request_kind::commit) {
         *dialog->path = request.text;
-        *dialog->result = 2;
+        *dialog->result = dialog_path_chosen;
     } else if (request.kind == Text_request_kind::complete) {
         std::string completed, error;
         if (complete_name(*dialog->file_system, request.text, dialog->current_dir, &completed, &error))

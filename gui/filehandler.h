@@ -12,12 +12,25 @@
 #include <string>
 #include <vector>
 
+// What the file dialog is for.
+enum File_mode : int {
+    file_open = 0,
+    file_save = 1,
+};
+
+// The file dialog's report in the caller's result.
+enum Dialog_result : int {
+    dialog_running = 0,
+    dialog_cancelled = 1,
+    dialog_path_chosen = 2,
+};
+
 // The file chooser's content: a "Name:" input, a clickable listing of a directory and a bar with
 // "Cancel" and the action button. It reports through the caller's result (0 running, 1 cancelled,
 // 2 a path chosen) and path; the window and its event loop are run_file_chooser's.
 class Filehandler {
   public:
-    int mode = 0; // 0 open, 1 save
+    int mode = file_open; // File_mode
     int* result = nullptr;
     std::string* path = nullptr;
     ALLEGRO_DISPLAY* display = nullptr;

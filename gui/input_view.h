@@ -138,12 +138,12 @@ template <class T> class Input_view : public Area {
         bool all = true;
         for (auto& input : inputs) {
             input->validate();
-            all = input->state == 1 && all;
+            all = input->state == input_valid && all;
         }
         for (auto& list : lists) {
             for (std::size_t i = 0; i < list->cells.size(); ++i) {
                 list->cells[i]->validate();
-                all = list->cells[i]->state == 1 && all;
+                all = list->cells[i]->state == input_valid && all;
             }
         }
         return all;
@@ -155,7 +155,7 @@ template <class T> class Input_view : public Area {
         for (auto& input : inputs) {
             input->text.clear();
             input->last_value.clear();
-            input->state = 0;
+            input->state = input_neutral;
             input->fetched = false;
             if (input->drop_down)
                 input->drop_down->set_text({});

@@ -10,13 +10,14 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 // Drop-down column of entries opened by a submenu opener or a menu-bar opener.
 template <class T> class Menu : public Area {
   public:
-    std::vector<Button<T>*> entries;
+    std::vector<std::unique_ptr<Button<T>>> entries;
     double border_width = 0.0; // a one-pixel outline
     double margin = 10.0;
     double font_size = 20.0;
@@ -47,9 +48,9 @@ template <class T> class Menu : public Area {
         y2 = y + items.size() * row;
         bool toggle_seen = false;
         for (size_t i = 0; i < items.size(); ++i) {
-            auto* entry = new Button<T>(x1, y + i * row, x2, y + (i + 1) * row, font_size, font_file,
-                                        items[i], border_width, margin, corner_radius, fill, fill_active,
-                                        border, border_active, text, text_active, mark);
+            auto entry = std::make_unique<Button<T>>(
+                x1, y + i * row, x2, y + (i + 1) * row, font_size, font_file, items[i], border_width, margin,
+                corner_radius, fill, fill_active, border, border_active, text, text_active, mark);
             if (entry->kind == button_toggle && !toggle_seen) {
                 // The first toggle is the group's starting choice; its owner hears of it once.
                 toggle_seen = true;
@@ -59,18 +60,13 @@ template <class T> class Menu : public Area {
                     entry->callback(entry->owner, entry->id, &reply);
                 }
             }
-            entries.push_back(entry);
+            entries.push_back(std::move(entry));
         }
-    }
-
-    ~Menu() override {
-        for (Button<T>* entry : entries)
-            delete entry;
     }
 
     // Makes every active entry inactive, and so on down the open branch.
     void close_submenus() {
-        for (Button<T>* entry : entries) {
+        for (auto& entry : entries) {
             if (!entry->active)
                 continue;
             entry->active = false;
@@ -85,7 +81,7 @@ template <class T> class Menu : public Area {
         if (!target_back_buffer(display))
             return;
         al_draw_rectangle(x1, y1, x2, y2, border, border_width);
-        for (Button<T>* entry : entries)
+        for (auto& entry : entries)
             entry->draw(display);
     }
 

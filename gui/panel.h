@@ -13,6 +13,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,9 @@ template <class T> class Panel : public Area {
     ALLEGRO_COLOR box_fill;
     ALLEGRO_COLOR input_text_colour;
     ALLEGRO_COLOR caret_colour;
-    std::vector<Button<T>*> openers;
+    std::vector<std::unique_ptr<Button<T>>> openers;
     int current_opener = -1;
-    std::vector<Text_input<T>*> inputs;
+    std::vector<std::unique_ptr<Text_input<T>>> inputs;
     bool bar_open = false;
     bool input_active = false;
     int active_input = -1;
@@ -63,31 +64,22 @@ template <class T> class Panel : public Area {
 
         double x = x1 + margin_x;
         for (const Item_descriptor<T>& menu : menus) {
-            auto* opener = new Button<T>(x, y1 + margin_y, font_size, font_file, menu, opener_border_width,
-                                         opener_margin, opener_corner_radius, fill, fill_active, border,
-                                         border_active, text, text_active);
-            openers.push_back(opener);
-            x += opener->x2 - opener->x1;
+            openers.push_back(std::make_unique<Button<T>>(
+                x, y1 + margin_y, font_size, font_file, menu, opener_border_width, opener_margin,
+                opener_corner_radius, fill, fill_active, border, border_active, text, text_active));
+            x += openers.back()->x2 - openers.back()->x1;
         }
         Input_style style = input_style();
         ALLEGRO_FONT* font = load_widget_font(font_file, font_size);
         for (const Input_descriptor<T>& descriptor : input_descriptors) {
             double right = x + input_width + 3.0 * style.margin + text_width(font, descriptor.label);
-            auto* input =
-                new Text_input<T>(x, y1 + margin_y, right, font_file, descriptor, style, true, true);
-            inputs.push_back(input);
-            x += input->x2 - input->x1;
+            inputs.push_back(std::make_unique<Text_input<T>>(x, y1 + margin_y, right, font_file, descriptor,
+                                                             style, true, true));
+            x += inputs.back()->x2 - inputs.back()->x1;
         }
         if (font)
             al_destroy_font(font);
         y2 = y1 + 2.0 * margin_y + first_row_height();
-    }
-
-    ~Panel() override {
-        for (Button<T>* opener : openers)
-            delete opener;
-        for (Text_input<T>* input : inputs)
-            delete input;
     }
 
     Input_style input_style() const {
@@ -118,9 +110,9 @@ template <class T> class Panel : public Area {
         y1 = ny1;
         x2 = nx2;
         y2 = ny2;
-        for (Button<T>* opener : openers)
+        for (auto& opener : openers)
             opener->move(dx, dy);
-        for (Text_input<T>* input : inputs)
+        for (auto& input : inputs)
             input->move(dx, dy);
     }
 
@@ -132,9 +124,9 @@ template <class T> class Panel : public Area {
         al_draw_filled_rectangle(x2 - margin_x, y1, x2, y2, frame_colour);
         al_draw_filled_rectangle(x1, y1, x2, y1 + margin_y, frame_colour);
         al_draw_filled_rectangle(x1, y2 - margin_y, x2, y2, frame_colour);
-        for (Button<T>* opener : openers)
+        for (auto& opener : openers)
             opener->draw(display);
-        for (Text_input<T>* input : inputs)
+        for (auto& input : inputs)
             input->draw(display);
     }
 
@@ -205,9 +197,9 @@ template <class T> class Panel : public Area {
 
     double needed_width() override {
         double w = 2.0 * margin_x;
-        for (Button<T>* opener : openers)
+        for (auto& opener : openers)
             w += opener->x2 - opener->x1;
-        for (Text_input<T>* input : inputs)
+        for (auto& input : inputs)
             w += input->x2 - input->x1;
         return w;
     }

@@ -14,21 +14,29 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
+
+// Validation state of a text input: the box's tint.
+enum Input_state : int {
+    input_neutral = 0, // not yet judged, or edited since
+    input_valid = 1,
+    input_invalid = 2,
+};
 
 // A one-line labelled input. The owner decides what is valid; in list mode the owner also
 // computes the drop-down's choices from the typed text.
 template <class T> class Text_input : public Area {
   public:
-    int state = 0;          // 0 neutral, 1 valid, 2 invalid
-    std::string last_value; // list mode: "\r\b" when the owner has no value
+    int state = input_neutral; // Input_state
+    std::string last_value;    // list mode: "\r\b" when the owner has no value
     ALLEGRO_COLOR valid_colour;
     ALLEGRO_COLOR invalid_colour;
     Text_callback<T> text_callback = nullptr;
     List_callback<T> list_callback = nullptr;
     T* owner = nullptr;
-    Text_view<Text_input<T>>* drop_down = nullptr;
+    std::unique_ptr<Text_view<Text_input<T>>> drop_down;
     int drop_down_focus = -1;
     bool chosen = false;
     bool needs_focus = false;
@@ -72,9 +80,10 @@ template <class T> class Text_input : public Area {
             list_gap = style.margin;
             double lx1 = box_x1 + style.box_border;
             double ly1 = y2 + list_gap;
-            drop_down = new Text_view<Text_input<T>>(
-                lx1, ly1, lx1 + descriptor.list_width, ly1 + descriptor.list_height, true, {}, 0.0, 0.0,
-                to_colour(palette::white), descriptor.list_height, &Text_input::on_list_choice, this, id);
+            drop_down = std::make_unique<Text_view<Text_input<T>>>(
+                lx1, ly1, lx1 + descriptor.list_width, ly1 + descriptor.list_height, true,
+                std::vector<std::string>{}, 0.0, 0.0, to_colour(palette::white), descriptor.list_height,
+                &Text_input::on_list_choice, this, id);
         } else {
             editing = !needs_focus;
         }
@@ -93,7 +102,6 @@ template <class T> class Text_input : public Area {
         }
         if (font)
             al_destroy_font(font);
-        delete drop_down;
     }
 
     // Asks the owner for the current value.
@@ -107,7 +115,7 @@ template <class T> class Text_input : public Area {
             } else {
                 text = items[0];
                 last_value = text;
-                state = 1;
+                state = input_valid;
             }
             return;
         }
@@ -118,22 +126,22 @@ template <class T> class Text_input : public Area {
             text.clear();
         } else {
             last_value = text;
-            state = 1;
+            state = input_valid;
         }
     }
 
     // Asks the owner whether the text is valid; any reply but "valid" marks it invalid.
     void validate() {
         if (list_mode) {
-            if (state == 0)
-                state = text == last_value ? 1 : 2;
+            if (state == input_neutral)
+                state = text == last_value ? input_valid : input_invalid;
             return;
         }
         if (ask_validation() == reply_valid) {
             last_value = text;
-            state = 1;
+            state = input_valid;
         } else {
-            state = 2;
+            state = input_invalid;
         }
     }
 
@@ -150,9 +158,9 @@ template <class T> class Text_input : public Area {
             std::string reply = ask_validation();
             if (reply == reply_valid) {
                 last_value = text;
-                state = 1;
+                state = input_valid;
             } else {
-                state = reply == reply_invalid ? 2 : 0;
+                state = reply == reply_invalid ? input_invalid : input_neutral;
             }
             if (text_callback)
                 text_callback(owner, id, &text);
@@ -180,8 +188,8 @@ template <class T> class Text_input : public Area {
         }
         if (list_mode)
             refresh_list();
-        if (state != 2 && text != last_value)
-            state = 0;
+        if (state != input_invalid && text != last_value)
+            state = input_neutral;
     }
 
     // The drop-down's item callback: hands the choice to the owner; the next event closes the input.
@@ -189,7 +197,7 @@ template <class T> class Text_input : public Area {
                                bool* replace) {
         input->list_callback(input->owner, id, items, item, replace);
         input->chosen = true;
-        input->state = 1;
+        input->state = input_valid;
         if (!items->empty())
             input->text = (*items)[0];
         input->last_value = input->text;
@@ -256,7 +264,9 @@ template <class T> class Text_input : public Area {
         double lh = line_height(font);
         draw_label(font, editing ? style.label_colour_editing : style.label_colour, x1 + style.margin,
                    y1 + style.margin, label);
-        ALLEGRO_COLOR fill = state == 1 ? valid_colour : state == 2 ? invalid_colour : style.box_fill;
+        ALLEGRO_COLOR fill = state == input_valid     ? valid_colour
+                             : state == input_invalid ? invalid_colour
+                                                      : style.box_fill;
         bool round_box = style.box_border <= style.box_radius;
         if (round_box) {
             double r = style.box_radius - style.box_border;
@@ -311,11 +321,13 @@ template <class T> class Text_input : public Area {
     void leave() {
         if (list_mode) {
             if (last_value != no_list_value && text == last_value)
-                state = 1;
+                state = input_valid;
             list_open = false;
         } else {
             std::string reply = ask_validation();
-            state = reply == reply_valid ? 1 : reply == reply_invalid ? 2 : 0;
+            state = reply == reply_valid     ? input_valid
+                    : reply == reply_invalid ? input_invalid
+                                             : input_neutral;
         }
         editing = false;
     }

@@ -10,6 +10,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,11 @@ template <class T> class Text_view : public Area {
     double margin_y = 0.0;
     double margin_x = 0.0;
     ALLEGRO_COLOR frame_colour;
-    Text<T>* content = nullptr;
-    Scroll* scroll = nullptr;
-    int content_focus = -1; // -2 while an item of the content is pressed
+    std::unique_ptr<Text<T>> content;
+    std::unique_ptr<Scroll> scroll;
+    // The content's own index in content_focus while one of its items is pressed.
+    static constexpr int item_pressed = -2;
+    int content_focus = -1; // item_pressed while an item of the content is pressed
 
     Text_view(double x1, double y1, double x2, double y2, bool visible, std::vector<std::string> lines,
               double margin_y, double margin_x, ALLEGRO_COLOR frame_colour, double max_height,
@@ -33,14 +36,14 @@ template <class T> class Text_view : public Area {
           frame_colour(frame_colour) {
         if (owner) {
             clickable = true;
-            content = new Text<T>(x1 + margin_x, y1 + margin_y, x2 - scroll_width - margin_x, y2 - margin_y,
-                                  true, std::move(lines), callback, owner, id);
+            content = std::make_unique<Text<T>>(x1 + margin_x, y1 + margin_y, x2 - scroll_width - margin_x,
+                                                y2 - margin_y, true, std::move(lines), callback, owner, id);
         } else {
-            content = new Text<T>(x1 + margin_x, y1 + margin_y, x2 - scroll_width - margin_x, y2 - margin_y,
-                                  true, std::move(lines));
+            content = std::make_unique<Text<T>>(x1 + margin_x, y1 + margin_y, x2 - scroll_width - margin_x,
+                                                y2 - margin_y, true, std::move(lines));
         }
-        scroll = new Scroll(x2 - scroll_width - margin_x, y1 + margin_y, x2 - margin_x, y2 - margin_y, true,
-                            std::min(1.0, ratio()));
+        scroll = std::make_unique<Scroll>(x2 - scroll_width - margin_x, y1 + margin_y, x2 - margin_x,
+                                          y2 - margin_y, true, std::min(1.0, ratio()));
         if (max_height != -1.0) {
             double m = content_height();
             if (max_height > m) {
@@ -52,11 +55,6 @@ template <class T> class Text_view : public Area {
                 scroll->update(scroll->y1, scroll->y2, std::min(1.0, ratio()));
             }
         }
-    }
-
-    ~Text_view() override {
-        delete content;
-        delete scroll;
     }
 
     // Share of the content's body that is visible; 1 for an empty body.
@@ -118,8 +116,8 @@ template <class T> class Text_view : public Area {
                 return handle_used;
             }
             if (clickable && *focus == -1 && content_focus == -1) {
-                content->handle(display, code, x, y, dz, &content_focus, press_kind, -2, key);
-                if (content_focus == -2)
+                content->handle(display, code, x, y, dz, &content_focus, press_kind, item_pressed, key);
+                if (content_focus == item_pressed)
                     *focus = own_index;
             }
             break;
@@ -133,9 +131,9 @@ template <class T> class Text_view : public Area {
                 drag_to(x, y);
                 *focus = -1;
                 *press_kind = 0;
-            } else if (content_focus == -2) {
+            } else if (content_focus == item_pressed) {
                 // The owner's item callback may run here.
-                content->handle(display, code, x, y, dz, &content_focus, press_kind, -2, key);
+                content->handle(display, code, x, y, dz, &content_focus, press_kind, item_pressed, key);
                 if (content_focus == -1)
                     *focus = -1;
             }

@@ -132,7 +132,7 @@ int read_compartments(const pugi::xml_node& model_node, FBA_model& model) {
         const pugi::xml_attribute id = node.attribute("id");
         if (!id) {
             std::printf("\n\n Error! In FBA_model::load could not load compartment id!\n\n");
-            return -3;
+            return load_bad_records;
         }
         if (model.compartments.count(id.value()) != 0) {
             std::printf("\n Warning! In FBA_model::load compartment id %s was already read! Skipping the "
@@ -152,7 +152,7 @@ int read_compartments(const pugi::xml_node& model_node, FBA_model& model) {
         }
         model.compartments.emplace(id.value(), std::move(compartment));
     }
-    return 0;
+    return load_ok;
 }
 
 int read_species(const pugi::xml_node& list, FBA_model& model) {
@@ -160,7 +160,7 @@ int read_species(const pugi::xml_node& list, FBA_model& model) {
         const pugi::xml_attribute id = node.attribute("id");
         if (!id) {
             std::printf("\n\n Error! In FBA_model::load could not load species id!\n\n");
-            return -3;
+            return load_bad_records;
         }
         if (model.species.count(id.value()) != 0) {
             std::printf("\n Warning! In FBA_model::load species id %s was already read! Skipping the "
@@ -200,7 +200,7 @@ int read_species(const pugi::xml_node& list, FBA_model& model) {
         species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
         model.species.emplace(id.value(), std::move(species));
     }
-    return 0;
+    return load_ok;
 }
 
 int read_reactions(const pugi::xml_node& list, FBA_model& model) {
@@ -208,7 +208,7 @@ int read_reactions(const pugi::xml_node& list, FBA_model& model) {
         const pugi::xml_attribute id_attribute = node.attribute("id");
         if (!id_attribute) {
             std::printf("\n\n Error! In FBA_model::load could not load reaction id!\n\n");
-            return -3;
+            return load_bad_records;
         }
         const std::string id = id_attribute.value();
         if (model.reactions.count(id) != 0) {
@@ -243,7 +243,7 @@ int read_reactions(const pugi::xml_node& list, FBA_model& model) {
         read_parameters(node, reaction);
         model.reactions.emplace(id, std::move(reaction));
     }
-    return 0;
+    return load_ok;
 }
 
 } // namespace
@@ -256,7 +256,7 @@ int FBA_model::load(const std::string& path) {
     if (!read_file(path, text)) {
         std::printf("\n\n FBA_model::load: Could not load file with the given name!\n\n");
         std::fflush(stdout);
-        return 1;
+        return load_unreadable;
     }
     // The text ends at its first NUL byte.
     const std::size_t length = std::strlen(text.c_str());
@@ -273,21 +273,21 @@ int FBA_model::load(const std::string& path) {
         std::printf("\n\n!!!!! FBA_model::load SBML parsing error: %s !!!!!\n\n", parsed.description());
         std::printf("Error in: \n %s \n\n", excerpt.c_str());
         std::fflush(stdout);
-        return -1;
+        return load_malformed_xml;
     }
     text = std::string();
 
-    int result = 0;
+    int result = load_ok;
     const pugi::xml_node sbml = document.child("sbml");
     const pugi::xml_node model_node = sbml.child("model");
     if (!sbml) {
         std::printf("\n\n FBA_model::load content error. No SBML branch found in the file!!!!\n\n");
-        result = -2;
+        result = load_no_model;
     } else if (!model_node) {
         std::printf("\n\n FBA_model::load content error. No model branch found in the file!!!!\n\n");
-        result = -2;
+        result = load_no_model;
     }
-    if (result == 0) {
+    if (result == load_ok) {
         // Level 3 keeps bounds, the objective and genes in package elements that this reader skips.
         const pugi::xml_attribute level = sbml.attribute("level");
         if (level && read_number(level.value()) != 2.0) {
@@ -302,29 +302,29 @@ int FBA_model::load(const std::string& path) {
         flux_unit = unit ? unit.value() : "nan";
         result = read_compartments(model_node, *this);
     }
-    if (result == 0) {
+    if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfSpecies");
         if (list) {
             result = read_species(list, *this);
         } else {
             std::printf("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
-            result = -3;
+            result = load_bad_records;
         }
     }
-    if (result == 0) {
+    if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfReactions");
         if (list) {
             result = read_reactions(list, *this);
         } else {
             std::printf(
                 "\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
-            result = -4;
+            result = load_no_reactions;
         }
     }
-    if (result != 0) {
+    if (result != load_ok) {
         std::fflush(stdout);
         return result;
     }
     print_model_box("Opened Model:", *this);
-    return 0;
+    return load_ok;
 }

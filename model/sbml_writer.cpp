@@ -235,13 +235,13 @@ bool save_atomically(const pugi::xml_document& document, const std::string& path
 
 int FBA_model::save_sbml(const std::string& path) {
     if (path.empty()) {
-        return 1;
+        return save_failed;
     }
     pugi::xml_document document;
     build_document(*this, document);
     if (!save_atomically(document, path)) {
-        return 1;
+        return save_failed;
     }
     print_model_box("Saved Model:", *this);
-    return 0;
+    return save_ok;
 }

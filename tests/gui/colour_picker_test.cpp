@@ -178,7 +178,7 @@ TEST_F(ColourPicker, PickConfirmsResetAndDefaultRestore) {
     send(input_left_down, 400, 200);
     send(input_left_up, 400, 200);
     const std::string picked = owner.colour;
-    click(b->pick_button);
+    click(b->pick_button.get());
     EXPECT_EQ(b->picker_state, -1);
     const size_t before = owner.received.size();
     send(input_left_down, 900, 700);
@@ -191,12 +191,12 @@ TEST_F(ColourPicker, PickConfirmsResetAndDefaultRestore) {
     send(input_left_down, 500, 300);
     send(input_left_up, 500, 300);
     ASSERT_NE(owner.colour, picked);
-    click(b->reset_button);
+    click(b->reset_button.get());
     EXPECT_EQ(owner.colour, picked);
     EXPECT_EQ(b->picker_state, -1);
 
     // Default returns to the colour the entry was built with.
-    click(b->default_button);
+    click(b->default_button.get());
     EXPECT_EQ(owner.colour, "255140000");
 
     // A press on a button released elsewhere leaves the change unconfirmed.

@@ -91,8 +91,8 @@ TEST_F(Menu_widget, FirstToggleTickedAndCalledOnce) {
 TEST_F(Menu_widget, TogglesAreRadio) {
     std::vector<Item> items{entry(&owner, button_toggle, "Show", 1), entry(&owner, button_toggle, "Hide", 2)};
     Menu<Menu_owner> menu(items, 0, 0);
-    Button<Menu_owner>* show = menu.entries[0];
-    Button<Menu_owner>* hide = menu.entries[1];
+    Button<Menu_owner>* show = menu.entries[0].get();
+    Button<Menu_owner>* hide = menu.entries[1].get();
     EXPECT_EQ(send(menu, input_left_up, mid_x(hide), mid_y(hide)), handle_used);
     EXPECT_TRUE(hide->ticked);
     EXPECT_FALSE(show->ticked);
@@ -110,9 +110,9 @@ TEST_F(Menu_widget, SubmenuOpensAndClosesOnHover) {
     more.children.push_back(entry(&owner, button_entry, "Deep", 9));
     std::vector<Item> items{entry(&owner, button_entry, "Open", 0), more};
     Menu<Menu_owner> menu(items, 0, 100);
-    Button<Menu_owner>* opener = menu.entries[1];
+    Button<Menu_owner>* opener = menu.entries[1].get();
     ASSERT_NE(opener->menu, nullptr);
-    Button<Menu_owner>* deep = opener->menu->entries[0];
+    Button<Menu_owner>* deep = opener->menu->entries[0].get();
     EXPECT_DOUBLE_EQ(opener->menu->x1, opener->x2); // opens to the right
 
     send(menu, input_mouse_moved, mid_x(opener), mid_y(opener));
@@ -130,7 +130,7 @@ TEST_F(Menu_widget, SubmenuOpensAndClosesOnHover) {
     EXPECT_EQ(owner.calls, (std::vector<int>{9}));
 
     // Hovering a sibling closes the submenu.
-    Button<Menu_owner>* open = menu.entries[0];
+    Button<Menu_owner>* open = menu.entries[0].get();
     send(menu, input_mouse_moved, mid_x(open), mid_y(open));
     EXPECT_TRUE(open->active);
     EXPECT_FALSE(opener->active);
@@ -172,7 +172,7 @@ TEST_F(Menu_widget, BarHeightAndOpenerRow) {
 TEST_F(Menu_widget, BarOpensChoosesAndCloses) {
     Panel<Menu_owner> bar(0, 0, 1024, bar_menus(&owner), {});
     owner.calls.clear();
-    Button<Menu_owner>* file = bar.openers[0];
+    Button<Menu_owner>* file = bar.openers[0].get();
     EXPECT_EQ(send(bar, input_left_down, mid_x(file), mid_y(file), 3), handle_used);
     EXPECT_TRUE(bar.bar_open);
     EXPECT_EQ(focus, 3);
@@ -181,14 +181,14 @@ TEST_F(Menu_widget, BarOpensChoosesAndCloses) {
     send(bar, input_left_up, mid_x(file), mid_y(file), 3);
     EXPECT_TRUE(bar.bar_open);
     // A toggle keeps it open.
-    Button<Menu_owner>* slow = file->menu->entries[2];
+    Button<Menu_owner>* slow = file->menu->entries[2].get();
     send(bar, input_mouse_moved, mid_x(slow), mid_y(slow), 3);
     send(bar, input_left_up, mid_x(slow), mid_y(slow), 3);
     EXPECT_TRUE(bar.bar_open);
     EXPECT_TRUE(slow->ticked);
     EXPECT_FALSE(file->menu->entries[1]->ticked);
     // A plain entry runs and closes the bar.
-    Button<Menu_owner>* open = file->menu->entries[0];
+    Button<Menu_owner>* open = file->menu->entries[0].get();
     send(bar, input_mouse_moved, mid_x(open), mid_y(open), 3);
     send(bar, input_left_up, mid_x(open), mid_y(open), 3);
     EXPECT_EQ(owner.calls, (std::vector<int>{3, 1}));
@@ -200,9 +200,9 @@ TEST_F(Menu_widget, BarOpensChoosesAndCloses) {
 TEST_F(Menu_widget, PressDownTheMenuAndReleaseOnAnEntry) {
     Panel<Menu_owner> bar(0, 0, 1024, bar_menus(&owner), {});
     owner.calls.clear();
-    Button<Menu_owner>* file = bar.openers[0];
+    Button<Menu_owner>* file = bar.openers[0].get();
     send(bar, input_left_down, mid_x(file), mid_y(file), 0);
-    Button<Menu_owner>* open = file->menu->entries[0];
+    Button<Menu_owner>* open = file->menu->entries[0].get();
     send(bar, input_mouse_moved, mid_x(open), mid_y(open), 0);
     send(bar, input_left_up, mid_x(open), mid_y(open), 0);
     EXPECT_EQ(owner.calls, (std::vector<int>{1}));
@@ -220,7 +220,7 @@ TEST_F(Menu_widget, ClickOutsideClosesWithoutReachingWidgetsBelow) {
     auto window = [&](int code, double x, double y) {
         return dispatch_to_children(children, true, display, code, x, y, 0, &focus, &kind, key_none);
     };
-    Button<Menu_owner>* file = bar.openers[0];
+    Button<Menu_owner>* file = bar.openers[0].get();
     window(input_left_down, mid_x(file), mid_y(file));
     window(input_left_up, mid_x(file), mid_y(file));
     EXPECT_TRUE(bar.bar_open);
@@ -238,8 +238,8 @@ TEST_F(Menu_widget, ClickOutsideClosesWithoutReachingWidgetsBelow) {
 
 TEST_F(Menu_widget, MovingAlongTheBarSwitchesMenus) {
     Panel<Menu_owner> bar(0, 0, 1024, bar_menus(&owner), {});
-    Button<Menu_owner>* file = bar.openers[0];
-    Button<Menu_owner>* edit = bar.openers[1];
+    Button<Menu_owner>* file = bar.openers[0].get();
+    Button<Menu_owner>* edit = bar.openers[1].get();
     send(bar, input_left_down, mid_x(file), mid_y(file), 0);
     send(bar, input_mouse_moved, mid_x(edit), mid_y(edit), 0);
     EXPECT_TRUE(edit->active);
@@ -259,7 +259,7 @@ TEST_F(Menu_widget, TextInputInTheBar) {
         Input_descriptor<Menu_owner>(&Menu_owner::on_text, &owner, "Search:", 1)};
     Panel<Menu_owner> bar(0, 0, 1024, bar_menus(&owner), fields);
     ASSERT_EQ(bar.inputs.size(), 1u);
-    Text_input<Menu_owner>* input = bar.inputs[0];
+    Text_input<Menu_owner>* input = bar.inputs[0].get();
     EXPECT_DOUBLE_EQ(input->x1, bar.openers[1]->x2);
     EXPECT_DOUBLE_EQ(input->x2 - input->x1, 150 + 30 + label_width_20("Search:"));
     EXPECT_DOUBLE_EQ(bar.y2 - bar.y1,
@@ -304,16 +304,12 @@ struct Rebuilding_owner {
     static void on_item(Rebuilding_owner* owner, int id, std::string*) {
         ++owner->calls;
         if (owner->bar) {
-            while (owner->bar->openers.size() > 1) {
-                delete owner->bar->openers.back();
+            while (owner->bar->openers.size() > 1)
                 owner->bar->openers.pop_back();
-            }
         }
         if (owner->menu) {
-            while (owner->menu->entries.size() > 1) {
-                delete owner->menu->entries.back();
+            while (owner->menu->entries.size() > 1)
                 owner->menu->entries.pop_back();
-            }
         }
     }
 };
@@ -331,8 +327,8 @@ TEST_F(Menu_widget, CallbackMayShrinkTheBar) {
     }
     Panel<Rebuilding_owner> bar(0, 0, 1024, menus, {});
     owner.bar = &bar;
-    Button<Rebuilding_owner>* file = bar.openers[0];
-    Button<Rebuilding_owner>* go = file->menu->entries[0];
+    Button<Rebuilding_owner>* file = bar.openers[0].get();
+    Button<Rebuilding_owner>* go = file->menu->entries[0].get();
     bar.handle(display, input_left_down, mid_x(file), mid_y(file), 0, &focus, &kind, 0, key_none);
     bar.handle(display, input_mouse_moved, mid_x(go), mid_y(go), 0, &focus, &kind, 0, key_none);
     bar.handle(display, input_left_up, mid_x(go), mid_y(go), 0, &focus, &kind, 0, key_none);
@@ -350,7 +346,7 @@ TEST_F(Menu_widget, CallbackMayShrinkTheMenu) {
                          R(button_entry, &Rebuilding_owner::on_item, &owner, "C", 3)};
     Menu<Rebuilding_owner> menu(items, 0, 0);
     owner.menu = &menu;
-    Button<Rebuilding_owner>* go = menu.entries[0];
+    Button<Rebuilding_owner>* go = menu.entries[0].get();
     menu.entries[2]->active = true;
     EXPECT_EQ(menu.handle(display, input_left_up, mid_x(go), mid_y(go), 0, &focus, &kind, 0, key_none),
               handle_used);
@@ -380,9 +376,9 @@ TEST_F(Menu_widget, ColourPickerInTheBarKeepsTheMouse) {
     colours.children.push_back(C(button_colour, &Colour_owner::on_colour, &owner, "Background", 0));
     colours.children.push_back(C(button_entry, nullptr, nullptr, "Other", 1));
     Panel<Colour_owner> bar(0, 0, 1024, {colours}, {});
-    Button<Colour_owner>* opener = bar.openers[0];
-    Button<Colour_owner>* picker = opener->menu->entries[0];
-    Menu<Colour_owner>* menu = opener->menu;
+    Button<Colour_owner>* opener = bar.openers[0].get();
+    Button<Colour_owner>* picker = opener->menu->entries[0].get();
+    Menu<Colour_owner>* menu = opener->menu.get();
     bar.handle(display, input_left_down, mid_x(opener), mid_y(opener), 0, &focus, &kind, 0, key_none);
     bar.handle(display, input_left_up, mid_x(opener), mid_y(opener), 0, &focus, &kind, 0, key_none);
     bar.handle(display, input_mouse_moved, mid_x(picker), mid_y(picker), 0, &focus, &kind, 0, key_none);
@@ -392,7 +388,7 @@ TEST_F(Menu_widget, ColourPickerInTheBarKeepsTheMouse) {
     double p = picker->margin;
     double sx = picker->x2 + p + 100, sy = picker->y1 + p + 100;
     bar.handle(display, input_left_down, sx, sy, 0, &focus, &kind, 0, key_none);
-    Button<Colour_owner>* other = menu->entries[1];
+    Button<Colour_owner>* other = menu->entries[1].get();
     bar.handle(display, input_mouse_moved, mid_x(other), mid_y(other), 0, &focus, &kind, 0, key_none);
     EXPECT_EQ(menu->held_entry, 0);
     EXPECT_TRUE(picker->active);

@@ -314,7 +314,7 @@ TEST_F(Text_input_widget, ListFetchFilterAndChoice) {
     EXPECT_EQ(in->state, 0);
 
     // Click the second choice; the next event closes the input.
-    Text<Text_input<List_owner>>* content = in->drop_down->content;
+    Text<Text_input<List_owner>>* content = in->drop_down->content.get();
     double row1 = content->body_top() + 45;
     double cx = (content->x1 + content->x2) / 2;
     in->handle(display, input_left_down, cx, row1, 0, &focus, &kind, 1, key_none);
