@@ -83,6 +83,7 @@ void Vistrel::check_consistency(bool all_methods) {
     }
     check_components =
         build_component_matrices(*model, check_labels, component_total, check_species_position);
+    warn_unreliable_coefficients(check_components, check_ids);
 
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && !all_methods) {
