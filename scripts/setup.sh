@@ -13,6 +13,7 @@ packages=(
 	googletest libgtest-dev libbenchmark-dev
 	xvfb xauth xdotool
 	fonts-liberation
+	python3-cobra
 )
 
 missing=()
