@@ -86,7 +86,8 @@ inline bool load_quietly(Vistrel& v, const std::string& path) {
 struct Pass_figures {
     double fba = 0.0, bidirectional = 0.0, dynamic = 0.0, full = 0.0; // seconds
     long fba_solves = 0, bidirectional_solves = 0, dynamic_solves = 0;
-    std::string lines; // the check's console lines without the timings
+    long repeated = 0, unclean = 0; // solves of the full check not clean at first, and after every repeat
+    std::string lines;              // the check's console lines without the timings
 };
 
 // FBA pass alone first (its solves), then the full check (its time and lines), then the Dynamic method
@@ -98,10 +99,13 @@ inline Pass_figures measure_passes(Vistrel& v) {
     captured_stdout([&] { v.check_consistency(false); });
     f.fba_solves = clean_solve_counts().solves - before;
     before = clean_solve_counts().solves;
+    const Clean_solve_counts at_start = clean_solve_counts();
     const double start = check_clock();
     const std::string out = captured_stdout([&] { v.check_consistency(true); });
     f.full = check_clock() - start;
     const long all = clean_solve_counts().solves - before;
+    f.repeated = clean_solve_counts().repeated - at_start.repeated;
+    f.unclean = clean_solve_counts().unclean - at_start.unclean;
     before = clean_solve_counts().solves;
     captured_stdout([&] { v.run_dynamic_method(); });
     f.dynamic_solves = clean_solve_counts().solves - before;
@@ -136,6 +140,8 @@ inline void print_passes(const Pass_figures& f) {
         "  FBA pass %.3f s (%ld solves), Bidirectional pass %.3f s (%ld solves), Dynamic method %.3f s "
         "(%ld solves); full check %.3f s\n",
         f.fba, f.fba_solves, f.bidirectional, f.bidirectional_solves, f.dynamic, f.dynamic_solves, f.full);
+    std::printf("  solves of the full check not clean at first: %ld, still not clean after repeating: %ld\n",
+                f.repeated, f.unclean);
 }
 
 // COBRApy's one-process flux-variability analysis on `path` (bench/cobra_fva.py under Debian's python3);
