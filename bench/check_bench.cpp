@@ -20,14 +20,15 @@ std::size_t non_zeros(const Vistrel& v) {
     return count;
 }
 
-void bench_model(const std::string& path, const std::string& label) {
+// rebuilds: how many network rebuilds to time (best of them); 0 leaves the rebuild out.
+void bench_model(const std::string& path, const std::string& label, int rebuilds) {
     Vistrel v;
     if (!load_quietly(v, path)) {
         std::printf("%s: could not be loaded\n", label.c_str());
         return;
     }
-    double rebuild = 1e300;
-    for (int i = 0; i < 5; ++i) {
+    double rebuild = rebuilds > 0 ? 1e300 : 0.0;
+    for (int i = 0; i < rebuilds; ++i) {
         const double start = check_clock();
         captured_stdout([&] { v.rebuild_network(); });
         rebuild = std::min(rebuild, check_clock() - start);
@@ -81,7 +82,8 @@ void bench_chain() {
                 std::printf("could not write %s\n", path.c_str());
                 return;
             }
-            bench_model(path, "chain " + std::to_string(n));
+            // The network rebuild grows as the square of a chain's length; only the check is timed here.
+            bench_model(path, "chain " + std::to_string(n), 0);
             std::remove(path.c_str());
         });
     }
@@ -106,7 +108,7 @@ void bench_copies(const std::string& folder) {
                 std::printf("could not write %s\n", path.c_str());
                 return;
             }
-            bench_model(path, std::to_string(k) + " x iJO1366");
+            bench_model(path, std::to_string(k) + " x iJO1366", 1);
             std::remove(path.c_str());
         });
     }
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
         const std::vector<std::string> files = model_files(folder);
         std::printf("== real models in %s\n", folder.c_str());
         for (const std::string& name : files)
-            in_child([&] { bench_model(folder + "/" + name, name); });
+            in_child([&] { bench_model(folder + "/" + name, name, 5); });
     }
     if (part.empty() || part == "chain")
         bench_chain();
