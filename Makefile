@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: setup build test bench clean
+.PHONY: setup build test sanitize fuzz bench clean
 
 setup:
 	bash scripts/setup.sh
@@ -15,8 +15,26 @@ build: setup
 test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
+# The test programs again under AddressSanitizer and UndefinedBehaviorSanitizer. Mesa's software
+# GL keeps allocations past exit, so the window tests run without leak detection. The largest real
+# model's RodovUreruz comparison alone would take minutes here; the other models cover its paths.
+ASAN_BUILD ?= build-asan
+# GCC 12 misreports std::function inside <regex> as maybe uninitialized under the sanitizers.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+sanitize: setup
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -Wno-maybe-uninitialized" \
+		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target model_tests analysis_tests view_tests app_tests gui_tests
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE gui -E "RealModelsRodov.*salmonella"
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest --output-on-failure -j $(JOBS) -L gui
+
+# About a minute of fuzzing the SBML reader and writer (FUZZ_SECONDS) in a clang build of its own.
+fuzz: setup
+	JOBS=$(JOBS) FUZZ_BUILD=$(BUILD)-fuzz bash tests/fuzz/run.sh
+
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $(XVFB) $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-fuzz

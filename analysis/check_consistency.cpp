@@ -1,4 +1,7 @@
-#include "app/vistrel.h"
+#include "analysis/check_consistency.h"
+
+#include "analysis/component_pass.h"
+#include "model/fba_model.h"
 
 #include <cstdio>
 
@@ -6,185 +9,211 @@ namespace {
 
 // Numbers every record, hidden ones included, and builds the check's edges, neighbour
 // lists and component labels. Returns the number of components.
-int number_check_network(Vistrel& v) {
-    const FBA_model& m = *v.model;
+int number_check_network(const FBA_model& m, Check_results& check) {
     const int n_r = static_cast<int>(m.reactions.size());
     const int n_s = static_cast<int>(m.species.size());
-    v.check_reactions = n_r;
-    v.check_species = n_s;
-    v.check_ids.clear();
-    v.check_reaction_position.clear();
-    v.check_species_position.clear();
+    check.check_reactions = n_r;
+    check.check_species = n_s;
+    check.check_ids.clear();
+    check.check_reaction_position.clear();
+    check.check_species_position.clear();
     for (const auto& entry : m.reactions) {
-        v.check_reaction_position.emplace_hint(v.check_reaction_position.end(), entry.first,
-                                               static_cast<int>(v.check_ids.size()));
-        v.check_ids.push_back(entry.first);
+        check.check_reaction_position.emplace_hint(check.check_reaction_position.end(), entry.first,
+                                                   static_cast<int>(check.check_ids.size()));
+        check.check_ids.push_back(entry.first);
     }
     for (const auto& entry : m.species) {
-        v.check_species_position.emplace_hint(v.check_species_position.end(), entry.first,
-                                              static_cast<int>(v.check_ids.size()) - n_r);
-        v.check_ids.push_back(entry.first);
+        check.check_species_position.emplace_hint(check.check_species_position.end(), entry.first,
+                                                  static_cast<int>(check.check_ids.size()) - n_r);
+        check.check_ids.push_back(entry.first);
     }
 
-    v.check_reactant_nodes.assign(n_r, {});
-    v.check_product_nodes.assign(n_r, {});
-    v.check_reversible.assign(n_r, false);
+    check.check_reactant_nodes.assign(n_r, {});
+    check.check_product_nodes.assign(n_r, {});
+    check.check_reversible.assign(n_r, false);
     int r = 0;
     for (const auto& entry : m.reactions) {
         // An id that names no species (possible after a failed load) is passed over.
         for (const auto& reactant : entry.second.reactants) {
-            auto found = v.check_species_position.find(reactant.first);
-            if (found != v.check_species_position.end()) {
-                v.check_reactant_nodes[r].push_back(n_r + found->second);
+            auto found = check.check_species_position.find(reactant.first);
+            if (found != check.check_species_position.end()) {
+                check.check_reactant_nodes[r].push_back(n_r + found->second);
             }
         }
         for (const auto& product : entry.second.products) {
-            auto found = v.check_species_position.find(product.first);
-            if (found != v.check_species_position.end()) {
-                v.check_product_nodes[r].push_back(n_r + found->second);
+            auto found = check.check_species_position.find(product.first);
+            if (found != check.check_species_position.end()) {
+                check.check_product_nodes[r].push_back(n_r + found->second);
             }
         }
-        v.check_reversible[r] = entry.second.reversible;
+        check.check_reversible[r] = entry.second.reversible;
         ++r;
     }
 
-    v.check_edges.clear();
+    check.check_edges.clear();
     for (int i = 0; i < n_r; ++i) {
-        const int rev = v.check_reversible[i] ? 1 : 0;
-        for (int x : v.check_reactant_nodes[i]) {
-            v.check_edges.push_back({x, i, rev});
+        const int rev = check.check_reversible[i] ? 1 : 0;
+        for (int x : check.check_reactant_nodes[i]) {
+            check.check_edges.push_back({x, i, rev});
         }
-        for (int o : v.check_product_nodes[i]) {
-            v.check_edges.push_back({i, o, rev});
+        for (int o : check.check_product_nodes[i]) {
+            check.check_edges.push_back({i, o, rev});
         }
     }
-    v.check_neighbours.assign(n_r + n_s, {});
-    for (const auto& edge : v.check_edges) {
-        v.check_neighbours[edge[0]].push_back(edge[1]);
-        v.check_neighbours[edge[1]].push_back(edge[0]);
+    check.check_neighbours.assign(n_r + n_s, {});
+    for (const auto& edge : check.check_edges) {
+        check.check_neighbours[edge[0]].push_back(edge[1]);
+        check.check_neighbours[edge[1]].push_back(edge[0]);
     }
-    return label_all_components(v.check_neighbours, v.check_labels);
+    return label_all_components(check.check_neighbours, check.check_labels);
+}
+
+void clear_error_trace(Error_trace& trace) {
+    trace.error_source_types.clear();
+    trace.error_groups.clear();
+    trace.error_modules.clear();
+    trace.species_cycles.clear();
+    trace.reaction_errors.clear();
+    trace.last_source_id = 1;
+}
+
+void print_pass_lines(int pass, const Pass_counters& counters, int explained, bool print_times) {
+    const int total = counters.uni + counters.bidir;
+    const double checking = counters.heuristic_time + counters.optimisation_time;
+    if (pass == method_fba) {
+        std::printf("\n%i (uni: %i bidir: %i) reactions found blocked by the FBA RodovUreruz method in "
+                    "%i(%i) iterations!\n",
+                    total, counters.uni, counters.bidir, counters.iteration_total,
+                    counters.largest_iterations);
+        if (total != explained) {
+            std::printf("(NB! The inconsitency sources for %i of these reactions could not be found!)\n",
+                        total - explained);
+        }
+        if (print_times) {
+            std::printf("Consistency checking took %f (heur: %f, opt: %f) sec, and the error finding took "
+                        "%f sec.\n",
+                        checking, counters.heuristic_time, counters.optimisation_time, counters.error_time);
+        }
+    } else {
+        std::printf("%i reactions found blocked by the Bidirectional RodovUreruz method in %i(%i) "
+                    "iterations!\n",
+                    total, counters.iteration_total, counters.largest_iterations);
+        if (print_times) {
+            std::printf("Consistency checking took %f (heur: %f, opt: %f) sec.\n", checking,
+                        counters.heuristic_time, counters.optimisation_time);
+        }
+    }
+}
+
+// One RodovUreruz pass (0 FBA, 1 Bidirectional) over every component. Returns the number of
+// components traced.
+int run_rodov_pass(int pass, bool print_times, Check_results& check, Error_trace& trace) {
+    Pass_counters counters;
+    if (pass == method_fba) {
+        clear_error_trace(trace);
+    }
+    int traced = 0;
+    std::vector<bool>& blocked = check.blocked_sets[pass].reactions;
+    for (const Component_matrix& component : check.check_components) {
+        if (component.reactions.empty()) {
+            continue;
+        }
+        if (!component.species.empty()) {
+            trace_component(component, pass == method_bidirectional, check, trace, counters);
+            ++traced;
+            continue;
+        }
+        // Reactions with neither reactants nor products can never carry flux.
+        for (int reaction : component.reactions) {
+            blocked[reaction] = true;
+            if (pass == method_fba && !check.check_reversible[reaction]) {
+                ++counters.uni;
+            } else {
+                ++counters.bidir;
+            }
+        }
+    }
+    print_pass_lines(pass, counters, static_cast<int>(trace.reaction_errors.size()), print_times);
+    return traced;
+}
+
+void write_record_flags(const Check_results& check, FBA_model& model) {
+    for (int method = 0; method < 3; ++method) {
+        int j = 0;
+        for (auto& entry : model.species) {
+            entry.second.blocked[method] = check.blocked_sets[method].species[j++];
+        }
+        int r = 0;
+        for (auto& entry : model.reactions) {
+            entry.second.blocked[method] = check.blocked_sets[method].reactions[r++];
+        }
+    }
 }
 
 } // namespace
 
-void Vistrel::check_consistency(bool all_methods) {
-    last_cycle_id = 0;
-    const int component_total = number_check_network(*this);
-    const int n_r = check_reactions;
-    const int n_s = check_species;
+int check_model(FBA_model& model, bool all_methods, bool print_times, Check_results& check,
+                Error_trace& trace) {
+    trace.last_cycle_id = 0;
+    const int component_total = number_check_network(model, check);
+    const int n_r = check.check_reactions;
+    const int n_s = check.check_species;
     if (n_r <= 0 || n_s <= 0) {
-        check_components.clear(); // they would name nodes of the earlier numbering
-        return;
+        check.check_components.clear(); // they would name nodes of the earlier numbering
+        return 0;
     }
 
-    for (Blocked_sets& set : blocked_sets) {
+    for (Blocked_sets& set : check.blocked_sets) {
         set.reactions.assign(n_r, false);
     }
-    check_components =
-        build_component_matrices(*model, check_labels, component_total, check_species_position);
-    warn_unreliable_coefficients(check_components, check_ids);
+    check.check_components =
+        build_component_matrices(model, check.check_labels, component_total, check.check_species_position);
+    warn_unreliable_coefficients(check.check_components, check.check_ids);
 
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1 && !all_methods) {
-            break; // its reactions vector stays all clear
-        }
-        Pass_counters counters;
-        if (pass == 0) {
-            error_source_types.clear();
-            error_groups.clear();
-            error_modules.clear();
-            species_cycles.clear();
-            reaction_errors.clear();
-            last_source_id = 1;
-        }
-        std::vector<bool>& blocked = blocked_sets[pass].reactions;
-        for (const Component_matrix& component : check_components) {
-            if (component.reactions.empty()) {
-                continue;
-            }
-            if (!component.species.empty()) {
-                trace_component(component, pass == 1, counters);
-                continue;
-            }
-            // Reactions with neither reactants nor products can never carry flux.
-            for (int reaction : component.reactions) {
-                blocked[reaction] = true;
-                if (pass == 0 && !check_reversible[reaction]) {
-                    ++counters.uni;
-                } else {
-                    ++counters.bidir;
-                }
-            }
-        }
-        const int total = counters.uni + counters.bidir;
-        const double checking = counters.heuristic_time + counters.optimisation_time;
-        if (pass == 0) {
-            std::printf("\n%i (uni: %i bidir: %i) reactions found blocked by the FBA RodovUreruz method in "
-                        "%i(%i) iterations!\n",
-                        total, counters.uni, counters.bidir, counters.iteration_total,
-                        counters.largest_iterations);
-            const int explained = static_cast<int>(reaction_errors.size());
-            if (total != explained) {
-                std::printf("(NB! The inconsitency sources for %i of these reactions could not be found!)\n",
-                            total - explained);
-            }
-            if (print_times) {
-                std::printf(
-                    "Consistency checking took %f (heur: %f, opt: %f) sec, and the error finding took "
-                    "%f sec.\n",
-                    checking, counters.heuristic_time, counters.optimisation_time, counters.error_time);
-            }
-        } else {
-            std::printf("%i reactions found blocked by the Bidirectional RodovUreruz method in %i(%i) "
-                        "iterations!\n",
-                        total, counters.iteration_total, counters.largest_iterations);
-            if (print_times) {
-                std::printf("Consistency checking took %f (heur: %f, opt: %f) sec.\n", checking,
-                            counters.heuristic_time, counters.optimisation_time);
-            }
-        }
-    }
-
+    const int traced = run_rodov_pass(method_fba, print_times, check, trace);
     if (all_methods) {
-        run_dynamic_method();
+        run_rodov_pass(method_bidirectional, print_times, check, trace);
+        run_dynamic_method(check, print_times);
     } else {
         // Keeps the Dynamic method's last species flags, sized to the model as it is now.
-        blocked_sets[2].species.resize(n_s, false);
+        check.blocked_sets[method_dynamic].species.resize(n_s, false);
     }
-    blocked_sets[0].species = blocked_species_from_reactions(blocked_sets[0].reactions);
-    blocked_sets[1].species = blocked_species_from_reactions(blocked_sets[1].reactions);
-
-    const bool redraw_before = redraw;
-    std::string reply;
-    on_reaction_status(this, reaction_status, &reply);
-    redraw = redraw_before;
-
-    for (int method = 0; method < 3; ++method) {
-        int j = 0;
-        for (auto& entry : model->species) {
-            entry.second.blocked[method] = blocked_sets[method].species[j++];
-        }
-        int r = 0;
-        for (auto& entry : model->reactions) {
-            entry.second.blocked[method] = blocked_sets[method].reactions[r++];
-        }
+    for (int method : {method_fba, method_bidirectional}) {
+        check.blocked_sets[method].species =
+            blocked_species_from_reactions(check, check.blocked_sets[method].reactions);
     }
+    write_record_flags(check, model);
     std::fflush(stdout);
+    return traced;
 }
 
-std::vector<bool> Vistrel::blocked_species_from_reactions(const std::vector<bool>& reactions) const {
-    std::vector<bool> species(check_species, true);
-    for (int r = 0; r < check_reactions; ++r) {
+std::vector<bool> blocked_species_from_reactions(const Check_results& check,
+                                                 const std::vector<bool>& reactions) {
+    std::vector<bool> species(check.check_species, true);
+    for (int r = 0; r < check.check_reactions; ++r) {
         if (r < static_cast<int>(reactions.size()) && reactions[r]) {
             continue;
         }
-        for (int node : check_reactant_nodes[r]) {
-            species[node - check_reactions] = false;
+        for (int node : check.check_reactant_nodes[r]) {
+            species[node - check.check_reactions] = false;
         }
-        for (int node : check_product_nodes[r]) {
-            species[node - check_reactions] = false;
+        for (int node : check.check_product_nodes[r]) {
+            species[node - check.check_reactions] = false;
         }
     }
     return species;
+}
+
+void read_blocked_sets(const FBA_model& model, std::array<Blocked_sets, 3>& blocked_sets) {
+    for (int method = 0; method < 3; ++method) {
+        Blocked_sets& set = blocked_sets[method];
+        set.reactions.clear();
+        set.species.clear();
+        for (const auto& entry : model.reactions) {
+            set.reactions.push_back(entry.second.blocked[method]);
+        }
+        for (const auto& entry : model.species) {
+            set.species.push_back(entry.second.blocked[method]);
+        }
+    }
 }

@@ -17,23 +17,14 @@ Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vect
             const int column = entry.first;
             const bool rev =
                 column >= 0 && static_cast<std::size_t>(column) < reversible.size() && reversible[column];
-            const Role role{(value > 0.0 ? 1 : 0) + (rev ? 2 : 0), value < 0.0 ? -value : value};
+            const int code = value > 0.0 ? (rev ? role_reversible_product : role_product)
+                                         : (rev ? role_reversible_reactant : role_reactant);
+            const Role role{code, value < 0.0 ? -value : value};
             maps.species[static_cast<int>(row)][column] = role;
             maps.reactions[column][static_cast<int>(row)] = role;
         }
     }
     return maps;
-}
-
-int label_all_components(const std::vector<std::vector<int>>& adjacency, std::vector<int>& labels) {
-    labels.assign(adjacency.size(), 0);
-    int label = 0;
-    for (std::size_t node = 0; node < adjacency.size(); ++node) {
-        if (labels[node] == 0) {
-            label_component(static_cast<int>(node), ++label, adjacency, labels);
-        }
-    }
-    return label;
 }
 
 namespace {

@@ -19,11 +19,17 @@ struct Component_matrix {
     std::vector<int> species;   // species node of each row
 };
 
-// Role codes: 0 irreversible reactant, 1 irreversible product, 2 reversible reactant,
-// 3 reversible product; odd means product, 2 or more means reversible.
+// Role codes: odd means product, 2 or more means reversible.
+enum Role_code : int {
+    role_reactant = 0, // of an irreversible reaction
+    role_product = 1,  // of an irreversible reaction
+    role_reversible_reactant = 2,
+    role_reversible_product = 3,
+};
+
 struct Role {
-    int code = 0;
-    double weight = 0.0; // absolute value of the coefficient
+    int code = role_reactant; // Role_code
+    double weight = 0.0;      // absolute value of the coefficient
 };
 
 // key -> ordered map of the other key -> role (rows to columns, or columns to rows).
@@ -37,10 +43,6 @@ struct Role_maps {
 // Roles of every entry that is not 0.0 or NaN; `reversible` holds one flag per column.
 // A column without entries gets no key in the reaction map.
 Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vector<bool>& reversible);
-
-// Labels every node 1, 2, ... by connected component, each flood starting from the lowest
-// unlabelled node; labels is resized to the adjacency's size. Returns the number of labels.
-int label_all_components(const std::vector<std::vector<int>>& adjacency, std::vector<int>& labels);
 
 class FBA_model;
 

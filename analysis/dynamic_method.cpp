@@ -1,14 +1,14 @@
 #include "analysis/check_clock.h"
+#include "analysis/check_consistency.h"
 #include "analysis/producibility.h"
-#include "app/vistrel.h"
 
 #include <cstdio>
 
-void Vistrel::run_dynamic_method() {
-    const int n_r = check_reactions;
-    std::vector<bool> blocked_species(check_species, false);
+void run_dynamic_method(Check_results& check, bool print_times) {
+    const int n_r = check.check_reactions;
+    std::vector<bool> blocked_species(check.check_species, false);
     const double start = check_clock();
-    for (const Component_matrix& component : check_components) {
+    for (const Component_matrix& component : check.check_components) {
         if (component.species.empty()) {
             continue;
         }
@@ -20,7 +20,7 @@ void Vistrel::run_dynamic_method() {
         }
         std::vector<bool> column_reversible(component.reactions.size());
         for (std::size_t column = 0; column < component.reactions.size(); ++column) {
-            column_reversible[column] = check_reversible[component.reactions[column]];
+            column_reversible[column] = check.check_reversible[component.reactions[column]];
         }
         Role_maps roles = build_role_maps(component.matrix, column_reversible);
         int not_producible_count = 0;
@@ -32,9 +32,9 @@ void Vistrel::run_dynamic_method() {
     }
     const double seconds = check_clock() - start;
 
-    Blocked_sets& set = blocked_sets[2];
+    Blocked_sets& set = check.blocked_sets[method_dynamic];
     set.species = blocked_species;
-    set.reactions = blocked_reactions_from_species(blocked_species);
+    set.reactions = blocked_reactions_from_species(check, blocked_species);
     int reactions = 0;
     for (bool bit : set.reactions) {
         reactions += bit ? 1 : 0;
@@ -49,8 +49,9 @@ void Vistrel::run_dynamic_method() {
     }
 }
 
-std::vector<bool> Vistrel::blocked_reactions_from_species(const std::vector<bool>& species) const {
-    const int n_r = check_reactions;
+std::vector<bool> blocked_reactions_from_species(const Check_results& check,
+                                                 const std::vector<bool>& species) {
+    const int n_r = check.check_reactions;
     auto is_blocked = [&](int node) {
         const std::size_t j = static_cast<std::size_t>(node - n_r);
         return j < species.size() && species[j];
@@ -58,14 +59,14 @@ std::vector<bool> Vistrel::blocked_reactions_from_species(const std::vector<bool
     std::vector<bool> reactions(n_r, false);
     for (int r = 0; r < n_r; ++r) {
         bool starved_input = false;
-        for (int node : check_reactant_nodes[r]) {
+        for (int node : check.check_reactant_nodes[r]) {
             starved_input = starved_input || is_blocked(node);
         }
         bool starved_output = false;
-        for (int node : check_product_nodes[r]) {
+        for (int node : check.check_product_nodes[r]) {
             starved_output = starved_output || is_blocked(node);
         }
-        reactions[r] = starved_input && (!check_reversible[r] || starved_output);
+        reactions[r] = starved_input && (!check.check_reversible[r] || starved_output);
     }
     return reactions;
 }

@@ -140,9 +140,9 @@ int collect_source_chain(int a, std::set<int>& pending_reactions, std::set<int>&
                          chain_side(pending_reactions, group.reactions, live_reactions, flagged_reaction));
 }
 
-Error_trace find_error_sources(Combination_set& fresh, std::map<int, Reasons>& dead, const Role_maps& roles,
+Component_errors find_error_sources(Combination_set& fresh, std::map<int, Reasons>& dead, const Role_maps& roles,
                                int& last_cycle_id, int& last_source_id) {
-    Error_trace trace;
+    Component_errors trace;
     std::map<int, bool> alive;
     for (const auto& entry : roles.reactions)
         alive.emplace_hint(alive.end(), entry.first, true);

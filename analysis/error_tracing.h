@@ -18,7 +18,7 @@ struct Error_links {
     std::map<int, std::set<int>> cycle_links;                     // cycle id -> species keys
 };
 
-struct Error_trace {
+struct Component_errors {
     std::map<int, Key_sets> cycles;  // cycle id -> group
     std::map<int, Key_sets> sources; // source id -> group
     std::map<int, int> source_types; // source id -> error type 0, 1 or 2
@@ -29,7 +29,7 @@ struct Error_trace {
 // combinations the cycle's id as reason) and the species the live network cannot balance into
 // typed error sources. Cycle ids continue down from last_cycle_id, source ids up from
 // last_source_id. Replaces `dead` with the new collection.
-Error_trace find_error_sources(Combination_set& fresh, std::map<int, Reasons>& dead, const Role_maps& roles,
+Component_errors find_error_sources(Combination_set& fresh, std::map<int, Reasons>& dead, const Role_maps& roles,
                                int& last_cycle_id, int& last_source_id);
 
 // Both take one connected group into `group` and return how many reactions (cycle) or species

@@ -1,17 +1,17 @@
-#include "app/vistrel.h"
+#include "analysis/component_pass.h"
 
 #include "analysis/check_clock.h"
 #include "analysis/heuristic_stage.h"
 #include "analysis/lp_stage.h"
 
-void Vistrel::trace_component(const Component_matrix& component, bool all_reversible,
-                              Pass_counters& counters) {
+void trace_component(const Component_matrix& component, bool all_reversible, Check_results& check,
+                     Error_trace& trace, Pass_counters& counters) {
     double start = check_clock();
     const int columns = static_cast<int>(component.reactions.size());
     std::vector<bool> pass_reversible(columns, true);
     if (!all_reversible) {
         for (int c = 0; c < columns; ++c)
-            pass_reversible[c] = check_reversible[component.reactions[c]];
+            pass_reversible[c] = check.check_reversible[component.reactions[c]];
     }
     Role_maps roles = build_role_maps(component.matrix, pass_reversible);
     assign_species_roles(roles.species);
@@ -66,14 +66,13 @@ void Vistrel::trace_component(const Component_matrix& component, bool all_revers
 
     Error_links links;
     if (error_path) {
-        links = trace_error_sources(component, fresh, dead, roles);
+        links = trace_error_sources(component, fresh, dead, roles, trace);
         counters.error_time += check_clock() - error_start;
     }
 
-    rebuilds_since_check = 0;
     double record_start = check_clock();
     if (!all_reversible)
-        record_reaction_errors(component, fresh, links);
+        record_reaction_errors(component, fresh, links, check, trace);
     counters.error_time += check_clock() - record_start;
 
     for (const auto& entry : roles.reactions) {
@@ -89,7 +88,8 @@ void Vistrel::trace_component(const Component_matrix& component, bool all_revers
         counters.largest_size = columns;
         counters.largest_iterations = iterations;
     }
-    std::vector<bool>& blocked = blocked_sets[all_reversible ? 1 : 0].reactions;
+    std::vector<bool>& blocked =
+        check.blocked_sets[all_reversible ? method_bidirectional : method_fba].reactions;
     for (const auto& entry : dead)
         blocked[component.reactions[entry.first]] = true;
 }

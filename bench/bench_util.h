@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/check_clock.h"
+#include "analysis/check_consistency.h"
 #include "analysis/clean_solve.h"
 #include "app/vistrel.h"
 
@@ -107,7 +108,7 @@ inline Pass_figures measure_passes(Vistrel& v) {
     f.repeated = clean_solve_counts().repeated - at_start.repeated;
     f.unclean = clean_solve_counts().unclean - at_start.unclean;
     before = clean_solve_counts().solves;
-    captured_stdout([&] { v.run_dynamic_method(); });
+    captured_stdout([&] { run_dynamic_method(v.check, true); });
     f.dynamic_solves = clean_solve_counts().solves - before;
     f.bidirectional_solves = all - f.fba_solves - f.dynamic_solves;
     std::size_t at = 0;

@@ -13,7 +13,7 @@ namespace {
 
 std::size_t non_zeros(const Vistrel& v) {
     std::size_t count = 0;
-    for (const Component_matrix& c : v.check_components) {
+    for (const Component_matrix& c : v.check.check_components) {
         for (const Sparse_row& row : c.matrix)
             count += row.size();
     }

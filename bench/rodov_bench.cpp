@@ -20,7 +20,7 @@ void bench_model(const std::string& folder, const std::string& name) {
     const Pass_figures f = measure_passes(v);
     const long peak = peak_kilobytes();
     std::size_t non_zeros = 0;
-    for (const Component_matrix& c : v.check_components) {
+    for (const Component_matrix& c : v.check.check_components) {
         for (const Sparse_row& row : c.matrix)
             non_zeros += row.size();
     }
@@ -29,15 +29,16 @@ void bench_model(const std::string& folder, const std::string& name) {
     const Flux_reference fva_fba = reference_blocked(*v.model, false, false);
     const Flux_reference fva_bidir = reference_blocked(*v.model, true, false);
     const double baseline = check_clock() - start;
-    const bool same =
-        fva_fba.blocked == v.blocked_sets[0].reactions && fva_bidir.blocked == v.blocked_sets[1].reactions;
+    const bool same = fva_fba.blocked == v.check.blocked_sets[0].reactions &&
+                      fva_bidir.blocked == v.check.blocked_sets[1].reactions;
 
     int cobrapy_blocked = -1;
     const double cobrapy = cobrapy_fva_seconds(std::string(QM_BENCH_DIR) + "/cobra_fva.py",
                                                folder + "/" + name, cobrapy_limit, cobrapy_blocked);
 
     std::printf("\n==== %s: %zu reactions, %zu species, %zu non-zeros, %zu components\n", name.c_str(),
-                v.model->reactions.size(), v.model->species.size(), non_zeros, v.check_components.size());
+                v.model->reactions.size(), v.model->species.size(), non_zeros,
+                v.check.check_components.size());
     std::printf("%s", f.lines.c_str());
     print_passes(f);
     std::printf("  peak memory %ld kB\n", peak);

@@ -5,13 +5,14 @@
 // The owner exchanges the colour as a colour key: "get" once when built, then every change.
 
 #include "gui/button.h"
+#include "gui/palette.h"
 #include "gui/shape_batch.h"
 
 #include <algorithm>
 
 template <class T> void Button<T>::build_picker() {
     const double p = margin, s = square_size, w = strip_width;
-    current_colour = al_map_rgb(0, 0, 0);
+    current_colour = to_colour(palette::black);
     if (owner && callback) {
         std::string reply = "get";
         callback(owner, id, &reply);
@@ -91,7 +92,7 @@ template <class T> void Button<T>::draw_picker(ALLEGRO_DISPLAY* display) {
         al_draw_bitmap(hue_strip, x2 + 2.0 * p + s, y1 + p, 0);
     const double yh = y1 + p + s * hue;
     al_draw_filled_rounded_rectangle(x2 + s + 1.75 * p, yh - 0.75 * p, x2 + s + 2.25 * p + w, yh + 0.75 * p,
-                                     0.25 * p, 0.25 * p, al_map_rgb(255, 255, 255));
+                                     0.25 * p, 0.25 * p, to_colour(palette::white));
     al_draw_filled_rounded_rectangle(x2 + s + 1.95 * p, yh - 0.55 * p, x2 + s + 2.05 * p + w, yh + 0.55 * p,
                                      0.1 * p, 0.1 * p, hue_to_colour(hue));
 
@@ -107,7 +108,7 @@ template <class T> void Button<T>::draw_picker(ALLEGRO_DISPLAY* display) {
     square.flush();
 
     const double cx = x2 + p + s * (1.0 - whiteness), cy = y1 + p + s * blackness;
-    al_draw_filled_circle(cx, cy, 0.75 * p, al_map_rgb(255, 255, 255));
+    al_draw_filled_circle(cx, cy, 0.75 * p, to_colour(palette::white));
     al_draw_filled_circle(cx, cy, 0.6 * p, current_colour);
 }
 

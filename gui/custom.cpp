@@ -1,9 +1,11 @@
 #include "gui/custom.h"
 
+#include "gui/palette.h"
+
 #include <allegro5/allegro_primitives.h>
 
 Custom::Custom(double x1, double y1, double x2, double y2)
-    : Area(x1, y1, x2, y2), frame_colour(al_map_rgb(0, 100, 0)) {}
+    : Area(x1, y1, x2, y2), frame_colour(to_colour(palette::frame)) {}
 
 void Custom::set_rect(double nx1, double ny1, double nx2, double ny2) {
     x1 = nx1;

@@ -4,6 +4,7 @@
 #include "gui/button.h"
 #include "gui/descriptors.h"
 #include "gui/font.h"
+#include "gui/palette.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
@@ -28,9 +29,10 @@ template <class T> class Menu : public Area {
     int held_entry = -1; // the entry that last answered 15
 
     Menu(const std::vector<Item_descriptor<T>>& items, double x, double y)
-        : fill(al_map_rgb(0, 127, 0)), fill_active(al_map_rgb(0, 100, 0)), border(al_map_rgb(80, 127, 80)),
-          border_active(al_map_rgb(13, 127, 13)), text(al_map_rgb(220, 220, 220)),
-          text_active(al_map_rgb(255, 255, 255)), mark(al_map_rgb(200, 200, 200)) {
+        : fill(to_colour(palette::menu_fill)), fill_active(to_colour(palette::menu_fill_active)),
+          border(to_colour(palette::menu_border)), border_active(to_colour(palette::menu_border_active)),
+          text(to_colour(palette::control_label)), text_active(to_colour(palette::control_label_active)),
+          mark(to_colour(palette::menu_mark)) {
         ALLEGRO_FONT* font = load_widget_font(font_file, font_size);
         const double lh = line_height(font);
         double widest = 0.0;

@@ -6,6 +6,7 @@
 #include "gui/font.h"
 #include "gui/input_style.h"
 #include "gui/menu.h"
+#include "gui/palette.h"
 #include "gui/text_input.h"
 
 #include <allegro5/allegro.h>
@@ -48,17 +49,17 @@ template <class T> class Panel : public Area {
     Panel(double x1, double y1, double x2, const std::vector<Item_descriptor<T>>& menus,
           const std::vector<Input_descriptor<T>>& input_descriptors)
         : Area(x1, y1, x2, y1, true) {
-        frame_colour = al_map_rgb(0, 100, 0);
-        background_colour = al_map_rgb(0, 127, 0);
-        fill = al_map_rgb(127, 127, 127);
-        fill_active = al_map_rgb(100, 100, 100);
-        border = al_map_rgb(160, 160, 160);
-        border_active = al_map_rgb(160, 160, 160);
-        text = al_map_rgb(220, 220, 220);
-        text_active = al_map_rgb(255, 255, 255);
-        box_fill = al_map_rgb(255, 255, 255);
-        input_text_colour = al_map_rgb(0, 0, 0);
-        caret_colour = al_map_rgb(15, 15, 15);
+        frame_colour = to_colour(palette::frame);
+        background_colour = to_colour(palette::bar);
+        fill = to_colour(palette::control_fill);
+        fill_active = to_colour(palette::control_fill_active);
+        border = to_colour(palette::control_border);
+        border_active = to_colour(palette::control_border);
+        text = to_colour(palette::control_label);
+        text_active = to_colour(palette::control_label_active);
+        box_fill = to_colour(palette::box);
+        input_text_colour = to_colour(palette::box_text);
+        caret_colour = to_colour(palette::caret);
 
         double x = x1 + margin_x;
         for (const Item_descriptor<T>& menu : menus) {

@@ -1,13 +1,15 @@
 #include "gui/scroll.h"
 
+#include "gui/palette.h"
+
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
 
 Scroll::Scroll(double x1, double y1, double x2, double y2, bool visible, double fraction)
-    : Area(x1, y1, x2, y2, visible), track_colour(al_map_rgb(200, 200, 200)),
-      channel_colour(al_map_rgb(255, 255, 255)), thumb_colour(al_map_rgb(0, 127, 0)),
-      thumb_dragged_colour(al_map_rgb(0, 100, 0)), fraction(fraction) {
+    : Area(x1, y1, x2, y2, visible), track_colour(to_colour(palette::scroll_track)),
+      channel_colour(to_colour(palette::scroll_channel)), thumb_colour(to_colour(palette::scroll_thumb)),
+      thumb_dragged_colour(to_colour(palette::scroll_thumb_dragged)), fraction(fraction) {
     thumb_top = y1 + margin_y;
     measure_thumb();
 }

@@ -3,6 +3,7 @@
 #include "gui/area.h"
 #include "gui/descriptors.h"
 #include "gui/font.h"
+#include "gui/palette.h"
 #include "gui/rich_text.h"
 #include "gui/widget_geometry.h"
 
@@ -174,13 +175,13 @@ template <class T> class Text : public Area {
 
   private:
     void init(std::vector<std::string> lines) {
-        text_colour = al_map_rgb(0, 0, 0);
-        title_colour = al_map_rgb(255, 255, 255);
-        highlight_colour = al_map_rgb(127, 127, 127);
-        clickable_highlight_colour = al_map_rgb(200, 200, 200);
-        frame_colour = al_map_rgb(0, 100, 0);
-        background_colour = al_map_rgb(255, 255, 255);
-        title_band_colour = al_map_rgb(0, 127, 0);
+        text_colour = to_colour(palette::text);
+        title_colour = to_colour(palette::title);
+        highlight_colour = to_colour(palette::highlight);
+        clickable_highlight_colour = to_colour(palette::clickable_highlight);
+        frame_colour = to_colour(palette::frame);
+        background_colour = to_colour(palette::background);
+        title_band_colour = to_colour(palette::title_band);
         font = load_widget_font(font_file, font_size);
         title_font = load_widget_font(font_file, title_font_size);
         set_text(std::move(lines));

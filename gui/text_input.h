@@ -4,6 +4,8 @@
 #include "gui/descriptors.h"
 #include "gui/font.h"
 #include "gui/input_style.h"
+#include "gui/palette.h"
+#include "gui/text_request.h"
 #include "gui/text_view.h"
 #include "gui/widget_geometry.h"
 
@@ -54,8 +56,8 @@ template <class T> class Text_input : public Area {
         : Area(x1, y1, x2, y1, true), text_callback(descriptor.text_callback), owner(descriptor.owner),
           needs_focus(needs_focus), keep_text(keep_text), label(descriptor.label), id(descriptor.id),
           style(style), font_file(std::move(font_file)) {
-        valid_colour = al_map_rgb(200, 255, 200);
-        invalid_colour = al_map_rgb(255, 200, 200);
+        valid_colour = to_colour(palette::valid);
+        invalid_colour = to_colour(palette::invalid);
         font = load_widget_font(this->font_file, style.font_size);
         double lh = line_height(font);
         double w = text_width(font, label);
@@ -72,7 +74,7 @@ template <class T> class Text_input : public Area {
             double ly1 = y2 + list_gap;
             drop_down = new Text_view<Text_input<T>>(
                 lx1, ly1, lx1 + descriptor.list_width, ly1 + descriptor.list_height, true, {}, 0.0, 0.0,
-                al_map_rgb(255, 255, 255), descriptor.list_height, &Text_input::on_list_choice, this, id);
+                to_colour(palette::white), descriptor.list_height, &Text_input::on_list_choice, this, id);
         } else {
             editing = !needs_focus;
         }
@@ -83,9 +85,9 @@ template <class T> class Text_input : public Area {
             if (list_mode) {
                 std::vector<std::string> items;
                 bool replace = false;
-                list_callback(owner, id, &items, -3, &replace);
+                list_callback(owner, id, &items, item_remove, &replace);
             } else if (text_callback) {
-                std::string io = "\n";
+                std::string io = request_remove;
                 text_callback(owner, id, &io);
             }
         }
@@ -99,9 +101,9 @@ template <class T> class Text_input : public Area {
         if (list_mode) {
             std::vector<std::string> items;
             bool replace = true;
-            list_callback(owner, id, &items, -2, &replace);
+            list_callback(owner, id, &items, item_query, &replace);
             if (items.empty()) {
-                last_value = "\r\b";
+                last_value = no_list_value;
             } else {
                 text = items[0];
                 last_value = text;
@@ -109,10 +111,10 @@ template <class T> class Text_input : public Area {
             }
             return;
         }
-        text = "\r";
+        text = request_query;
         if (text_callback)
             text_callback(owner, id, &text);
-        if (text == "\r") {
+        if (text == request_query) {
             text.clear();
         } else {
             last_value = text;
@@ -127,7 +129,7 @@ template <class T> class Text_input : public Area {
                 state = text == last_value ? 1 : 2;
             return;
         }
-        if (ask_validation() == "valid") {
+        if (ask_validation() == reply_valid) {
             last_value = text;
             state = 1;
         } else {
@@ -146,11 +148,11 @@ template <class T> class Text_input : public Area {
                 *focus = -1;
             }
             std::string reply = ask_validation();
-            if (reply == "valid") {
+            if (reply == reply_valid) {
                 last_value = text;
                 state = 1;
             } else {
-                state = reply == "invalid" ? 2 : 0;
+                state = reply == reply_invalid ? 2 : 0;
             }
             if (text_callback)
                 text_callback(owner, id, &text);
@@ -299,7 +301,7 @@ template <class T> class Text_input : public Area {
 
   private:
     std::string ask_validation() {
-        std::string io = "\b" + text;
+        std::string io = request_validate_mark + text;
         if (text_callback)
             text_callback(owner, id, &io);
         return io;
@@ -308,12 +310,12 @@ template <class T> class Text_input : public Area {
     // A press away from the choices ends editing.
     void leave() {
         if (list_mode) {
-            if (last_value != "\r\b" && text == last_value)
+            if (last_value != no_list_value && text == last_value)
                 state = 1;
             list_open = false;
         } else {
             std::string reply = ask_validation();
-            state = reply == "valid" ? 1 : reply == "invalid" ? 2 : 0;
+            state = reply == reply_valid ? 1 : reply == reply_invalid ? 2 : 0;
         }
         editing = false;
     }
@@ -323,7 +325,7 @@ template <class T> class Text_input : public Area {
         if (!text.empty())
             items.push_back(text);
         bool replace = false;
-        list_callback(owner, id, &items, -1, &replace);
+        list_callback(owner, id, &items, item_filter, &replace);
         drop_down->set_text(items);
         list_open = drop_down->content->body_height > 0.0;
     }

@@ -77,3 +77,14 @@ std::vector<std::string> FBA_model::find_species_by_pattern(const std::string& t
     }
     return found;
 }
+
+int label_all_components(const std::vector<std::vector<int>>& adjacency, std::vector<int>& labels) {
+    labels.assign(adjacency.size(), 0);
+    int label = 0;
+    for (std::size_t node = 0; node < adjacency.size(); ++node) {
+        if (labels[node] == 0) {
+            label_component(static_cast<int>(node), ++label, adjacency, labels);
+        }
+    }
+    return label;
+}

@@ -47,16 +47,40 @@ struct Reaction {
     std::array<bool, 3> blocked{false, false, false};
 };
 
+// What an undo record holds; stored as a plain int.
+enum Record_kind : int {
+    record_added = 0,
+    record_removed = 1,
+    record_changed = 2,
+    record_unset = 3,
+};
+
 struct Undo_record {
     int step = 0;
-    int kind = 3; // 0 added, 1 removed, 2 changed, 3 unset
+    int kind = record_unset; // Record_kind
     std::map<std::string, Compartment> compartments;
     std::map<std::string, Species> species;
     std::map<std::string, Reaction> reactions;
 };
 
+// Results of FBA_model::load; every failure prints its own line.
+enum Load_result : int {
+    load_ok = 0,
+    load_unreadable = 1,     // the file could not be read
+    load_malformed_xml = -1, // the parser stopped
+    load_no_model = -2,      // no sbml or model element
+    load_bad_records = -3,   // no species list, or a compartment, species or reaction without id
+    load_no_reactions = -4,  // no reactions list
+};
+
+// Results of FBA_model::save_sbml.
+enum Save_result : int {
+    save_ok = 0,
+    save_failed = 1,
+};
+
 class FBA_model {
-public:
+  public:
     std::vector<Undo_record> history;
     int current_step = -1;
     std::map<std::string, Compartment> compartments;
@@ -74,7 +98,7 @@ public:
     void compact_reaction_flags(std::vector<bool>& out, const std::vector<bool>& all) const;
     void compact_species_flags(std::vector<bool>& out, const std::vector<bool>& all) const;
 
-    // SBML reading and writing. Results: 0 success, non-zero a failure code.
+    // SBML reading and writing: a Load_result or a Save_result.
     int load(const std::string& path);
     int save_sbml(const std::string& path);
 
@@ -102,7 +126,7 @@ public:
 
     std::vector<std::string> find_species_by_pattern(const std::string& text, int mode) const;
 
-private:
+  private:
     // Records are addressed by index: the history may reallocate on every append.
     std::size_t open_step(int kind);
     std::size_t append_to_step(int kind);
@@ -117,6 +141,9 @@ private:
 // Connected-component labelling over node numbers or ids.
 void label_component(int node, int label, const std::vector<std::vector<int>>& adjacency,
                      std::vector<int>& labels);
+// Labels every node 1, 2, ... by connected component, each flood starting from the lowest
+// unlabelled node; labels is resized to the adjacency's size. Returns the number of labels.
+int label_all_components(const std::vector<std::vector<int>>& adjacency, std::vector<int>& labels);
 void label_id_component(const std::string& id, int label,
                         const std::map<std::string, std::set<std::string>>& neighbours,
                         std::map<std::string, int>& labels);

@@ -99,12 +99,12 @@ bool FBA_model::set_compartment(const std::string& old_id, const std::string& ne
     }
     truncate_history();
     if (!old_known) {
-        history[open_step(0)].compartments.emplace(new_id, compartment);
+        history[open_step(record_added)].compartments.emplace(new_id, compartment);
         compartments.emplace(new_id, std::move(compartment));
         return true;
     }
 
-    const std::size_t changed = open_step(2);
+    const std::size_t changed = open_step(record_changed);
     for (auto& entry : species) {
         if (entry.second.compartment == old_id) {
             history[changed].species.insert(entry);
@@ -118,12 +118,12 @@ bool FBA_model::set_compartment(const std::string& old_id, const std::string& ne
         }
     }
 
-    const std::size_t removed = append_to_step(1);
+    const std::size_t removed = append_to_step(record_removed);
     auto old_entry = compartments.find(old_id);
     history[removed].compartments.insert(*old_entry);
     compartments.erase(old_entry);
 
-    const std::size_t added = append_to_step(0);
+    const std::size_t added = append_to_step(record_added);
     history[added].compartments.emplace(new_id, compartment);
     compartments.emplace(new_id, std::move(compartment));
     return true;
@@ -139,13 +139,13 @@ bool FBA_model::set_reaction(const std::string& old_id, const std::string& new_i
     }
     truncate_history();
     if (old_known) {
-        const std::size_t removed = open_step(1);
+        const std::size_t removed = open_step(record_removed);
         auto old_entry = reactions.find(old_id);
         history[removed].reactions.insert(*old_entry);
         reactions.erase(old_entry);
-        history[append_to_step(0)].reactions.emplace(new_id, reaction);
+        history[append_to_step(record_added)].reactions.emplace(new_id, reaction);
     } else {
-        history[open_step(0)].reactions.emplace(new_id, reaction);
+        history[open_step(record_added)].reactions.emplace(new_id, reaction);
     }
     reactions.emplace(new_id, std::move(reaction));
     return true;
@@ -161,12 +161,12 @@ bool FBA_model::set_species(const std::string& old_id, const std::string& new_id
     }
     truncate_history();
     if (!old_known) {
-        history[open_step(0)].species.emplace(new_id, species_record);
+        history[open_step(record_added)].species.emplace(new_id, species_record);
         species.emplace(new_id, std::move(species_record));
         return true;
     }
 
-    const std::size_t changed = open_step(2);
+    const std::size_t changed = open_step(record_changed);
     for (auto& entry : reactions) {
         Reaction& reaction = entry.second;
         if (reaction.reactants.count(old_id) == 0 && reaction.products.count(old_id) == 0) {
@@ -177,12 +177,12 @@ bool FBA_model::set_species(const std::string& old_id, const std::string& new_id
         rename_entry(reaction.products, old_id, new_id);
     }
 
-    const std::size_t removed = append_to_step(1);
+    const std::size_t removed = append_to_step(record_removed);
     auto old_entry = species.find(old_id);
     history[removed].species.insert(*old_entry);
     species.erase(old_entry);
 
-    const std::size_t added = append_to_step(0);
+    const std::size_t added = append_to_step(record_added);
     history[added].species.emplace(new_id, species_record);
     species.emplace(new_id, std::move(species_record));
     return true;
@@ -193,15 +193,15 @@ namespace {
 // Undoing an added record takes its elements out and undoing a removed one puts them back;
 // redoing does the opposite. Changed records swap their copies with the model's either way.
 void apply_record(FBA_model& model, Undo_record& record, bool undoing) {
-    if (record.kind == 2) {
+    if (record.kind == record_changed) {
         exchange_all(model.compartments, record.compartments);
         exchange_all(model.species, record.species);
         exchange_all(model.reactions, record.reactions);
-    } else if (record.kind == (undoing ? 1 : 0)) {
+    } else if (record.kind == (undoing ? record_removed : record_added)) {
         insert_all(model.compartments, record.compartments);
         insert_all(model.species, record.species);
         insert_all(model.reactions, record.reactions);
-    } else if (record.kind == (undoing ? 0 : 1)) {
+    } else if (record.kind == (undoing ? record_added : record_removed)) {
         erase_all(model.compartments, record.compartments);
         erase_all(model.species, record.species);
         erase_all(model.reactions, record.reactions);

@@ -12,13 +12,13 @@ bool uses_species(const Reaction& reaction, const std::string& id) {
 
 std::size_t FBA_model::purge_record(bool reuse_last_record, const char* warning) {
     if (!reuse_last_record || history.empty()) {
-        return open_step(1);
+        return open_step(record_removed);
     }
     Undo_record& last = history.back();
-    if (last.kind != 1 && last.kind != 3) {
+    if (last.kind != record_removed && last.kind != record_unset) {
         std::fputs(warning, stdout);
     }
-    last.kind = 1;
+    last.kind = record_removed;
     last.step = current_step;
     return history.size() - 1;
 }
@@ -54,7 +54,7 @@ void FBA_model::take_species_with_reactions(const std::vector<std::string>& ids,
 }
 
 void FBA_model::strip_species(const std::vector<std::string>& ids) {
-    const std::size_t removed = open_step(1);
+    const std::size_t removed = open_step(record_removed);
     for (const std::string& id : ids) {
         auto found = species.find(id);
         if (found == species.end()) {
@@ -64,7 +64,7 @@ void FBA_model::strip_species(const std::vector<std::string>& ids) {
         species.erase(found);
     }
 
-    const std::size_t changed = append_to_step(2);
+    const std::size_t changed = append_to_step(record_changed);
     for (const std::string& id : ids) {
         for (auto& entry : reactions) {
             if (!uses_species(entry.second, id)) {
@@ -145,7 +145,7 @@ int FBA_model::purge_orphan_species(bool new_action) {
     if (count == 0) {
         return 0;
     }
-    const std::size_t record = open_step(1);
+    const std::size_t record = open_step(record_removed);
     for (auto it = species.begin(); it != species.end();) {
         if (orphan[it->first]) {
             history[record].species.insert(*it);
@@ -179,7 +179,7 @@ int FBA_model::purge_flagged(int method, bool new_action) {
     if (flagged_species.empty() && flagged_reactions.empty()) {
         return 0;
     }
-    const std::size_t record = open_step(1);
+    const std::size_t record = open_step(record_removed);
     take_species_with_reactions(flagged_species, record);
     take_reactions(flagged_reactions, record);
     return static_cast<int>(flagged_species.size() + flagged_reactions.size());
@@ -226,7 +226,7 @@ bool FBA_model::remove_compartment(const std::string& id, bool new_action) {
     if (id.empty() || compartments.count(id) == 0) {
         return false;
     }
-    const std::size_t changed = open_step(2);
+    const std::size_t changed = open_step(record_changed);
     for (auto& entry : species) {
         if (entry.second.compartment == id) {
             history[changed].species.insert(entry);
@@ -239,7 +239,7 @@ bool FBA_model::remove_compartment(const std::string& id, bool new_action) {
             entry.second.outside.clear();
         }
     }
-    const std::size_t removed = append_to_step(1);
+    const std::size_t removed = append_to_step(record_removed);
     auto found = compartments.find(id);
     history[removed].compartments.insert(*found);
     compartments.erase(found);
@@ -319,11 +319,12 @@ int FBA_model::keep_largest_cluster(bool new_action) {
     }
     bool opened = false;
     if (!reaction_ids.empty()) {
-        take_reactions(reaction_ids, open_step(1));
+        take_reactions(reaction_ids, open_step(record_removed));
         opened = true;
     }
     if (!species_ids.empty()) {
-        take_species_with_reactions(species_ids, opened ? append_to_step(1) : open_step(1));
+        take_species_with_reactions(species_ids,
+                                    opened ? append_to_step(record_removed) : open_step(record_removed));
     }
     return static_cast<int>(reactions.size() + species.size());
 }

@@ -134,6 +134,12 @@ int read_compartments(const pugi::xml_node& model_node, FBA_model& model) {
             std::printf("\n\n Error! In FBA_model::load could not load compartment id!\n\n");
             return -3;
         }
+        if (model.compartments.count(id.value()) != 0) {
+            std::printf("\n Warning! In FBA_model::load compartment id %s was already read! Skipping the "
+                        "duplicate.\n",
+                        id.value());
+            continue;
+        }
         Compartment compartment;
         if (const pugi::xml_attribute name = node.attribute("name")) {
             compartment.name = name.value();
@@ -155,6 +161,12 @@ int read_species(const pugi::xml_node& list, FBA_model& model) {
         if (!id) {
             std::printf("\n\n Error! In FBA_model::load could not load species id!\n\n");
             return -3;
+        }
+        if (model.species.count(id.value()) != 0) {
+            std::printf("\n Warning! In FBA_model::load species id %s was already read! Skipping the "
+                        "duplicate.\n",
+                        id.value());
+            continue;
         }
         Species species;
         if (const pugi::xml_attribute name = node.attribute("name")) {
@@ -199,6 +211,12 @@ int read_reactions(const pugi::xml_node& list, FBA_model& model) {
             return -3;
         }
         const std::string id = id_attribute.value();
+        if (model.reactions.count(id) != 0) {
+            std::printf("\n Warning! In FBA_model::load reaction id %s was already read! Skipping the "
+                        "duplicate.\n",
+                        id.c_str());
+            continue;
+        }
         Reaction reaction;
         if (const pugi::xml_attribute name = node.attribute("name")) {
             reaction.name = name.value();
@@ -270,6 +288,13 @@ int FBA_model::load(const std::string& path) {
         result = -2;
     }
     if (result == 0) {
+        // Level 3 keeps bounds, the objective and genes in package elements that this reader skips.
+        const pugi::xml_attribute level = sbml.attribute("level");
+        if (level && read_number(level.value()) != 2.0) {
+            std::printf("\n Warning! In FBA_model::load the file is SBML level %s, not 2: flux bounds, the "
+                        "objective and gene products of Level 3 packages are not read!\n",
+                        level.value());
+        }
         const pugi::xml_attribute id = model_node.attribute("id");
         model_id = id ? id.value() : "nan";
         const pugi::xml_attribute unit =

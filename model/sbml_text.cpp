@@ -11,11 +11,13 @@
 
 namespace {
 
-const char* const gene_keys[] = {"GENE_ASSOCIATION:", "GENE ASSOCIATION:"};
+// Both words of a key have the same length; blanks may stand between the last word and the colon.
+const char* const gene_key_words[] = {"GENE_ASSOCIATION", "GENE ASSOCIATION"};
+const std::size_t gene_key_size = 16;
 
 bool is_gene_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.' || c == '-';
+           c == '.' || c == '-' || c == ':';
 }
 
 bool is_blank(char c) {
@@ -96,35 +98,96 @@ std::string format_number(double value, int precision) {
     return std::string(buffer, result.ptr);
 }
 
+std::string exact_number_text(double value) {
+    for (int precision = 6; precision < 17; ++precision) {
+        std::string text = format_number(value, precision);
+        if (read_number(text.c_str()) == value) {
+            return text;
+        }
+    }
+    return format_number(value, 17);
+}
+
 bool is_true(const char* text) {
     return text != nullptr && (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0);
 }
 
 bool has_gene_key(const char* text) {
-    for (const char* key : gene_keys) {
-        if (std::strstr(text, key) != nullptr) {
-            return true;
+    // Every key holds "ASSOCIATION" once, and two of them cannot overlap: the scan is linear.
+    const char* const middle = "ASSOCIATION";
+    const std::size_t before = 5; // "GENE_" or "GENE "
+    for (const char* found = std::strstr(text, middle); found != nullptr;
+         found = std::strstr(found + 1, middle)) {
+        const std::size_t start = static_cast<std::size_t>(found - text);
+        if (start < before) {
+            continue;
+        }
+        const char* word = found - before;
+        for (const char* key : gene_key_words) {
+            if (std::strncmp(word, key, gene_key_size) == 0) {
+                const char* end = word + gene_key_size;
+                while (is_blank(*end)) {
+                    ++end;
+                }
+                if (*end == ':') {
+                    return true;
+                }
+            }
         }
     }
     return false;
 }
 
-void read_gene_ids(std::string text, std::set<std::string>& genes) {
-    for (const char* key : gene_keys) {
-        replace_all(text, key, "");
+void remove_gene_keys(std::string& text) {
+    // The kept text is a stack: a key is dropped as soon as its colon arrives, which finds the same
+    // key the restarting search would, since no key overlaps another. A colon that closes no key
+    // stays and hides the blanks before it, so each blank is looked at a bounded number of times.
+    std::string kept;
+    kept.reserve(text.size());
+    for (const char c : text) {
+        kept.push_back(c);
+        if (c != ':') {
+            continue;
+        }
+        std::size_t end = kept.size() - 1;
+        while (end > 0 && is_blank(kept[end - 1])) {
+            --end;
+        }
+        if (end < gene_key_size) {
+            continue;
+        }
+        for (const char* key : gene_key_words) {
+            if (kept.compare(end - gene_key_size, gene_key_size, key) == 0) {
+                kept.resize(end - gene_key_size);
+                break;
+            }
+        }
     }
+    text.swap(kept);
+}
+
+void read_gene_ids(std::string text, std::set<std::string>& genes) {
+    remove_gene_keys(text);
     std::size_t i = 0;
     while (i < text.size()) {
         if (!is_gene_char(text[i])) {
             ++i;
             continue;
         }
-        const std::size_t start = i;
+        std::size_t start = i;
         while (i < text.size() && is_gene_char(text[i])) {
             ++i;
         }
-        if (!is_operator_word(text.data() + start, i - start)) {
-            genes.insert(text.substr(start, i - start));
+        // A colon belongs inside an id (HGNC:8888), never at its ends.
+        std::size_t end = i;
+        while (start < end && text[start] == ':') {
+            ++start;
+        }
+        while (end > start && text[end - 1] == ':') {
+            --end;
+        }
+        if (end > start && !is_operator_word(text.data() + start, end - start)) {
+            genes.insert(text.substr(start, end - start));
         }
     }
 }

@@ -21,10 +21,15 @@ std::string format_number(double value, int precision);
 // SBML booleans: "true" and "1" are true, anything else false.
 bool is_true(const char* text);
 
-// The gene keys of reaction notes: "GENE_ASSOCIATION:" and "GENE ASSOCIATION:".
+// Shortest "%g" text of at least six significant digits that reads back as the same double.
+std::string exact_number_text(double value);
+
+// The gene keys of reaction notes: "GENE_ASSOCIATION" or "GENE ASSOCIATION", blanks, then ":".
 bool has_gene_key(const char* text);
-// Removes every gene key from text and adds each maximal run of letters, digits, "_", "." and "-"
-// that is not the word and/or (in any case) to genes.
+// Removes gene keys until none is left, as removing the first one over and over would, in one pass.
+void remove_gene_keys(std::string& text);
+// Removes every gene key from text and adds each maximal run of letters, digits, "_", ".", "-" and ":"
+// (without colons at its ends) that is not the word and/or (in any case) to genes.
 void read_gene_ids(std::string text, std::set<std::string>& genes);
 
 // The "/" box printed after a load or a save; label is "Opened Model:" or "Saved Model:".

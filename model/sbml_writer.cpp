@@ -9,10 +9,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
+const char* const mathml_namespace = "http://www.w3.org/1998/Math/MathML";
 
 // Passes pugixml's output to a file and remembers whether any write fell short.
 class Checked_writer : public pugi::xml_writer {
@@ -30,22 +32,27 @@ class Checked_writer : public pugi::xml_writer {
     bool failed_ = false;
 };
 
-// Six significant digits where they give the same double back; more only where a coefficient needs them,
-// so that a save never changes the network.
-std::string stoichiometry_text(double value) {
-    for (int precision = 6; precision < 17; ++precision) {
-        std::string text = format_number(value, precision);
-        if (read_number(text.c_str()) == value) {
-            return text;
-        }
-    }
-    return format_number(value, 17);
-}
-
 void add_parameter(pugi::xml_node& list, const char* id, double value) {
     pugi::xml_node parameter = list.append_child("parameter");
     parameter.append_attribute("id") = id;
-    parameter.append_attribute("value") = format_number(value, 17).c_str();
+    parameter.append_attribute("value") = exact_number_text(value).c_str();
+}
+
+// Level 2 wants math in every kinetic law; COBRA-style files point it at a FLUX_VALUE parameter.
+void add_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction) {
+    pugi::xml_node law = reaction_node.append_child("kineticLaw");
+    pugi::xml_node math = law.append_child("math");
+    math.append_attribute("xmlns") = mathml_namespace;
+    math.append_child("ci").append_child(pugi::node_pcdata).set_value(" FLUX_VALUE ");
+    // Both bounds always: a closed reaction without them opens to the defaults of other tools.
+    pugi::xml_node parameters = law.append_child("listOfParameters");
+    add_parameter(parameters, "LOWER_BOUND", reaction.lower_bound);
+    add_parameter(parameters, "UPPER_BOUND", reaction.upper_bound);
+    // An objective that is not a number counts as not zero.
+    if (!(reaction.objective_coefficient == 0.0)) {
+        add_parameter(parameters, "OBJECTIVE_COEFFICIENT", reaction.objective_coefficient);
+    }
+    add_parameter(parameters, "FLUX_VALUE", 0.0);
 }
 
 void add_references(pugi::xml_node& reaction, const char* name,
@@ -57,7 +64,7 @@ void add_references(pugi::xml_node& reaction, const char* name,
     for (const auto& entry : references) {
         pugi::xml_node reference = list.append_child("speciesReference");
         reference.append_attribute("species") = entry.first.c_str();
-        reference.append_attribute("stoichiometry") = stoichiometry_text(entry.second).c_str();
+        reference.append_attribute("stoichiometry") = exact_number_text(entry.second).c_str();
     }
 }
 
@@ -93,7 +100,10 @@ void build_document(const FBA_model& model, pugi::xml_document& document) {
         if (!species.kegg.empty()) {
             node.append_attribute("kegg") = species.kegg.c_str();
         }
-        node.append_attribute("name") = (species.name + "_" + species.formula).c_str();
+        // Other tools show the whole name: a "_" with no formula after it would end up in it.
+        const std::string name =
+            species.formula.empty() ? species.name : species.name + "_" + species.formula;
+        node.append_attribute("name") = name.c_str();
         if (!species.compartment.empty()) {
             node.append_attribute("compartment") = species.compartment.c_str();
         }
@@ -122,24 +132,49 @@ void build_document(const FBA_model& model, pugi::xml_document& document) {
         node.append_child("notes").append_child(pugi::node_pcdata).set_value(genes.c_str());
         add_references(node, "listOfReactants", reaction.reactants);
         add_references(node, "listOfProducts", reaction.products);
-
-        pugi::xml_node parameters = node.append_child("kineticLaw").append_child("listOfParameters");
-        // A bound or objective that is not a number counts as not zero.
-        if (!(reaction.lower_bound == 0.0) || !(reaction.upper_bound == 0.0)) {
-            add_parameter(parameters, "LOWER_BOUND", reaction.lower_bound);
-            add_parameter(parameters, "UPPER_BOUND", reaction.upper_bound);
-        }
-        if (!(reaction.objective_coefficient == 0.0)) {
-            add_parameter(parameters, "OBJECTIVE_COEFFICIENT", reaction.objective_coefficient);
-        }
+        add_kinetic_law(node, reaction);
     }
 }
 
-// Creates a new file beside path to write into; -1 when the folder cannot take one.
-int create_temporary(const std::string& path, std::string& temporary) {
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows a chain of symbolic links to the file they finally name (which may not exist yet), so the
+// save replaces that file and the links stay; false for a loop or an unreadable link.
+bool final_target(const std::string& path, std::string& target) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t size = readlink(target.c_str(), &link[0], link.size());
+        if (size < 0 || static_cast<std::size_t>(size) >= link.size()) {
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(size));
+        target = (!link.empty() && link[0] == '/') ? link : folder_of(target) + "/" + link;
+    }
+    return false;
+}
+
+// Creates a new file in folder under a short name, so a target name near the length limit still
+// leaves room; -1 when the folder cannot take one.
+int create_temporary(const std::string& folder, std::string& temporary) {
     static unsigned counter = 0;
+    // Another process saving into the same folder at the same second differs in its pid.
+    const unsigned seed =
+        static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(time(nullptr));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        char name[16];
+        std::snprintf(name, sizeof(name), ".qm%08x", seed ^ (++counter * 0x9e3779b9u));
+        temporary = folder + "/" + name;
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -148,17 +183,34 @@ int create_temporary(const std::string& path, std::string& temporary) {
     return -1;
 }
 
-// Writes the document into a file beside path and renames it over path only when every write
-// succeeded, so a failed save leaves the old file as it was.
+// Writes the document into a file beside the target and renames it over the target only when every
+// write succeeded, so a failed save leaves the old file as it was.
 bool save_atomically(const pugi::xml_document& document, const std::string& path) {
+    std::string target;
+    if (!final_target(path, target)) {
+        return false;
+    }
+    struct stat old_file {};
+    const bool exists = stat(target.c_str(), &old_file) == 0;
+    if (exists) {
+        // The rename needs only the folder: a file the user may not write, or a device, a pipe or a
+        // folder standing at the name, is refused as opening it for writing would have been.
+        if (!S_ISREG(old_file.st_mode)) {
+            return false;
+        }
+        const int probe = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0) {
+            return false;
+        }
+        close(probe);
+    }
     std::string temporary;
-    const int fd = create_temporary(path, temporary);
+    const int fd = create_temporary(folder_of(target), temporary);
     if (fd < 0) {
         return false;
     }
     // An existing file keeps its permissions.
-    struct stat old_file {};
-    if (stat(path.c_str(), &old_file) == 0) {
+    if (exists) {
         fchmod(fd, old_file.st_mode & 07777);
     }
     std::FILE* file = fdopen(fd, "wb");
@@ -172,7 +224,7 @@ bool save_atomically(const pugi::xml_document& document, const std::string& path
     bool ok =
         !writer.failed() && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
     ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temporary.c_str());
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package Quillmap needs to build, test and run.
+# Installs every Debian package Quillmap needs to build, test and run; clang and its libFuzzer
+# runtime build the fuzz target, and libSBML's and COBRApy's Python modules check the saved files.
 # Runs apt-get update once, and only when something is missing.
 set -euo pipefail
 
@@ -13,7 +14,8 @@ packages=(
 	googletest libgtest-dev libbenchmark-dev
 	xvfb xauth xdotool
 	fonts-liberation
-	python3-cobra
+	clang libclang-rt-14-dev
+	python3 python3-sbml5 python3-cobra
 )
 
 missing=()

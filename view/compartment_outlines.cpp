@@ -1,6 +1,7 @@
 #include "view/compartment_outlines.h"
 
-#include "app/vistrel.h"
+#include "model/fba_model.h"
+#include "view/network_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,15 +79,16 @@ bool is_extracellular(const std::string& id, const std::string& name) {
            contains(name, "extracell") || contains(name, "Extracell");
 }
 
-void Vistrel::build_compartment_outlines() {
+void build_compartment_outlines(const FBA_model& model, Network_index& network) {
+    auto& outlines = network.outlines;
     outlines.clear();
-    if (component_count == 0) {
+    if (network.component_count == 0) {
         return;
     }
-    for (const auto& entry : model->compartments) {
+    for (const auto& entry : model.compartments) {
         outlines.emplace_hint(outlines.end(), entry.first, std::vector<Point>());
     }
-    for (const auto& entry : model->species) {
+    for (const auto& entry : model.species) {
         const Species& species = entry.second;
         if (species.hidden || species.compartment.empty()) {
             continue;
@@ -98,7 +100,7 @@ void Vistrel::build_compartment_outlines() {
     }
     for (auto it = outlines.begin(); it != outlines.end();) {
         it->second = convex_hull(it->second);
-        const Compartment& compartment = model->compartments.at(it->first);
+        const Compartment& compartment = model.compartments.at(it->first);
         if (it->second.empty() || is_extracellular(it->first, compartment.name)) {
             it = outlines.erase(it);
         } else {

@@ -1,8 +1,5 @@
 #include "view/network_index.h"
 
-#include "analysis/component_matrix.h"
-#include "app/vistrel.h"
-
 #include <cmath>
 
 Visible_numbering number_visible_records(const FBA_model& model) {
@@ -94,15 +91,15 @@ std::vector<bool> unreached_elements(int reaction_count, int species_count,
     return reached;
 }
 
-void Vistrel::node_index_by_name(int& index) const {
+void node_index_by_name(const FBA_model& model, const Network_index& network, int& index) {
     if (index < 0) {
         return;
     }
-    if (static_cast<std::size_t>(index) >= node_ids.size()) {
+    if (static_cast<std::size_t>(index) >= network.node_ids.size()) {
         index = -1;
         return;
     }
-    index = visible_index(number_visible_records(*model), node_ids[index]);
+    index = visible_index(number_visible_records(model), network.node_ids[index]);
 }
 
 namespace {
@@ -140,101 +137,96 @@ int carried_over(int element, const std::vector<std::string>& old_ids, const Vis
     return visible_index(numbering, old_ids[element]);
 }
 
-} // namespace
+// Compartment ids of outline selections, restored once the new outlines exist.
+struct Outline_selection {
+    std::string searched;
+    std::string selected;
+};
 
-void Vistrel::rebuild_network() {
-    ++rebuilds_since_check;
-    traced_reaction = -1;
-    traced_sources.clear();
-    traced_species = -1;
-    if (neighbour_view == 4) {
-        selected = -1;
+// Every rebuild forgets the Rodov Ureruz display state; its view loses the selection too.
+void reset_traced_state(Selection& selection) {
+    ++selection.rebuilds_since_check;
+    selection.traced_reaction = -1;
+    selection.traced_sources.clear();
+    selection.traced_species = -1;
+    if (selection.neighbour_view == neighbour_rodov_ureruz) {
+        selection.selected = -1;
     }
+}
 
-    const FBA_model& m = *model;
-    const int r_count = m.count_visible_reactions();
-    const int s_count = m.count_visible_species();
-    const Visible_numbering numbering = number_visible_records(m);
-
-    // Outline selections follow their compartment id, since the outline numbering may shift.
-    const std::string searched_outline = searched < -1 ? outline_id(outlines, searched) : std::string();
-    const std::string selected_outline = selected < -1 ? outline_id(outlines, selected) : std::string();
-    const bool had_selection = selected != -1;
-    if (searched < -1) {
-        searched = -1;
+// Element selections move to the new numbering by the ids the network still holds. Outline
+// selections follow their compartment id, since the outline numbering may shift.
+Outline_selection carry_selection_over(const Network_index& old, const Visible_numbering& numbering,
+                                       Selection& selection) {
+    Outline_selection outline;
+    if (selection.searched < -1) {
+        outline.searched = outline_id(old.outlines, selection.searched);
     }
-    if (selected < -1) {
-        selected = -1;
+    if (selection.selected < -1) {
+        outline.selected = outline_id(old.outlines, selection.selected);
     }
-    searched = carried_over(searched, node_ids, numbering);
+    const bool had_selection = selection.selected != -1;
+    if (selection.searched < -1) {
+        selection.searched = -1;
+    }
+    if (selection.selected < -1) {
+        selection.selected = -1;
+    }
+    selection.searched = carried_over(selection.searched, old.node_ids, numbering);
     if (had_selection) {
-        selected = carried_over(selected, node_ids, numbering);
-        if (!module.empty()) {
+        selection.selected = carried_over(selection.selected, old.node_ids, numbering);
+        if (!selection.module.empty()) {
             std::set<int> carried;
-            for (int member : module) {
-                const int now = member < 0 ? -1 : carried_over(member, node_ids, numbering);
+            for (int member : selection.module) {
+                const int now = member < 0 ? -1 : carried_over(member, old.node_ids, numbering);
                 if (now != -1) {
                     carried.insert(now);
                 }
             }
-            module = carried;
+            selection.module = carried;
         }
     }
+    return outline;
+}
 
-    reaction_count = r_count;
-    species_count = s_count;
-    node_count = r_count + s_count;
-    const int n_count = node_count;
-
-    for (int method = 0; method < 3; ++method) {
-        Blocked_sets& set = blocked_sets[method];
-        set.reactions.clear();
-        set.species.clear();
-        for (const auto& entry : m.reactions) {
-            set.reactions.push_back(entry.second.blocked[method]);
-        }
-        for (const auto& entry : m.species) {
-            set.species.push_back(entry.second.blocked[method]);
-        }
-    }
-    std::string reply;
-    on_reaction_status(this, reaction_status, &reply);
-
-    positions[0].clear();
-    positions[1].clear();
-    node_ids.clear();
-    reaction_index.clear();
-    species_index.clear();
-    reversible.clear();
-    objective_reactions.clear();
-    reaction_inputs.assign(r_count, {});
-    reaction_outputs.assign(r_count, {});
+// Ids, positions, id maps and the reactions' input and output lists.
+void index_visible_records(const FBA_model& m, const Visible_numbering& numbering, Network_index& n) {
+    const int r_count = n.reaction_count;
+    n.positions[0].clear();
+    n.positions[1].clear();
+    n.node_ids.clear();
+    n.reaction_index.clear();
+    n.species_index.clear();
+    n.reversible.clear();
+    n.objective_reactions.clear();
+    n.reaction_inputs.assign(r_count, {});
+    n.reaction_outputs.assign(r_count, {});
     for (const auto& entry : m.reactions) {
         if (entry.second.hidden) {
             continue;
         }
         const Reaction& reaction = entry.second;
-        const int i = static_cast<int>(node_ids.size());
-        positions[0].push_back(reaction.position[0]);
-        positions[1].push_back(reaction.position[1]);
-        node_ids.push_back(entry.first);
-        reaction_index.emplace_hint(reaction_index.end(), entry.first, i);
-        reversible.push_back(reaction.reversible);
+        const int i = static_cast<int>(n.node_ids.size());
+        n.positions[0].push_back(reaction.position[0]);
+        n.positions[1].push_back(reaction.position[1]);
+        n.node_ids.push_back(entry.first);
+        n.reaction_index.emplace_hint(n.reaction_index.end(), entry.first, i);
+        n.reversible.push_back(reaction.reversible);
         if (!(reaction.objective_coefficient == 0.0)) {
-            objective_reactions.push_back(i);
+            n.objective_reactions.push_back(i);
         }
         // Species ids that name no visible species (hidden, or missing after a failed load)
         // stay out of the lists.
         for (const auto& reactant : reaction.reactants) {
             auto found = numbering.species.find(reactant.first);
             if (found != numbering.species.end()) {
-                reaction_inputs[i].push_back(found->second);
+                n.reaction_inputs[i].push_back(found->second);
             }
         }
         for (const auto& product : reaction.products) {
             auto found = numbering.species.find(product.first);
             if (found != numbering.species.end()) {
-                reaction_outputs[i].push_back(found->second);
+                n.reaction_outputs[i].push_back(found->second);
             }
         }
     }
@@ -242,108 +234,109 @@ void Vistrel::rebuild_network() {
         if (entry.second.hidden) {
             continue;
         }
-        const int i = static_cast<int>(node_ids.size());
-        positions[0].push_back(entry.second.position[0]);
-        positions[1].push_back(entry.second.position[1]);
-        node_ids.push_back(entry.first);
-        species_index.emplace_hint(species_index.end(), entry.first, i - r_count);
+        const int i = static_cast<int>(n.node_ids.size());
+        n.positions[0].push_back(entry.second.position[0]);
+        n.positions[1].push_back(entry.second.position[1]);
+        n.node_ids.push_back(entry.first);
+        n.species_index.emplace_hint(n.species_index.end(), entry.first, i - r_count);
     }
+}
 
-    producers.assign(s_count, {});
-    consumers.assign(s_count, {});
-    reversible_touching.assign(s_count, {});
-    edges.clear();
+// Per-species reaction lists, the edges and the three adjacency lists built from them.
+void build_adjacency(Network_index& n) {
+    const int r_count = n.reaction_count;
+    const int s_count = n.species_count;
+    n.producers.assign(s_count, {});
+    n.consumers.assign(s_count, {});
+    n.reversible_touching.assign(s_count, {});
+    n.edges.clear();
     for (int i = 0; i < r_count; ++i) {
-        std::vector<std::vector<int>>& to_outputs = reversible[i] ? reversible_touching : producers;
-        std::vector<std::vector<int>>& to_inputs = reversible[i] ? reversible_touching : consumers;
-        for (int o : reaction_outputs[i]) {
+        std::vector<std::vector<int>>& to_outputs = n.reversible[i] ? n.reversible_touching : n.producers;
+        std::vector<std::vector<int>>& to_inputs = n.reversible[i] ? n.reversible_touching : n.consumers;
+        for (int o : n.reaction_outputs[i]) {
             to_outputs[o - r_count].push_back(i);
         }
-        for (int x : reaction_inputs[i]) {
+        for (int x : n.reaction_inputs[i]) {
             to_inputs[x - r_count].push_back(i);
         }
-        const int rev = reversible[i] ? 1 : 0;
-        for (int x : reaction_inputs[i]) {
-            edges.push_back({x, i, rev});
+        const int rev = n.reversible[i] ? 1 : 0;
+        for (int x : n.reaction_inputs[i]) {
+            n.edges.push_back({x, i, rev});
         }
-        for (int o : reaction_outputs[i]) {
-            edges.push_back({i, o, rev});
+        for (int o : n.reaction_outputs[i]) {
+            n.edges.push_back({i, o, rev});
         }
     }
 
-    neighbours.assign(n_count, {});
-    predecessors.assign(n_count, {});
-    successors.assign(n_count, {});
-    for (const auto& edge : edges) {
+    n.neighbours.assign(n.node_count, {});
+    n.predecessors.assign(n.node_count, {});
+    n.successors.assign(n.node_count, {});
+    for (const auto& edge : n.edges) {
         const int from = edge[0];
         const int to = edge[1];
-        neighbours[from].push_back(to);
-        neighbours[to].push_back(from);
-        predecessors[to].push_back(from);
-        successors[from].push_back(to);
+        n.neighbours[from].push_back(to);
+        n.neighbours[to].push_back(from);
+        n.predecessors[to].push_back(from);
+        n.successors[from].push_back(to);
         if (edge[2] != 0) {
-            predecessors[from].push_back(to);
-            successors[to].push_back(from);
+            n.predecessors[from].push_back(to);
+            n.successors[to].push_back(from);
         }
     }
+}
 
-    endpoint_species.assign(s_count, false);
-    disjoint_species.assign(s_count, false);
+// Endpoint and disjoint species, and what the sources and sinks do not reach.
+void classify_elements(Network_index& n) {
+    const int r_count = n.reaction_count;
+    const int s_count = n.species_count;
+    n.endpoint_species.assign(s_count, false);
+    n.disjoint_species.assign(s_count, false);
     for (int j = 0; j < s_count; ++j) {
-        const bool made = !producers[j].empty();
-        const bool used = !consumers[j].empty();
-        const std::size_t both_ways = reversible_touching[j].size();
-        endpoint_species[j] = (both_ways == 1 && !made && !used) || (both_ways == 0 && made != used);
-        disjoint_species[j] = both_ways == 0 && !made && !used;
+        const bool made = !n.producers[j].empty();
+        const bool used = !n.consumers[j].empty();
+        const std::size_t both_ways = n.reversible_touching[j].size();
+        n.endpoint_species[j] = (both_ways == 1 && !made && !used) || (both_ways == 0 && made != used);
+        n.disjoint_species[j] = both_ways == 0 && !made && !used;
     }
 
     std::vector<int> sources;
     std::vector<int> sinks;
     for (int i = 0; i < r_count; ++i) {
-        const bool has_in = !reaction_inputs[i].empty();
-        const bool has_out = !reaction_outputs[i].empty();
-        if ((!has_in && has_out) || (reversible[i] && has_in && !has_out)) {
+        const bool has_in = !n.reaction_inputs[i].empty();
+        const bool has_out = !n.reaction_outputs[i].empty();
+        if ((!has_in && has_out) || (n.reversible[i] && has_in && !has_out)) {
             sources.push_back(i);
         }
-        if ((has_in && !has_out) || (reversible[i] && !has_in && has_out)) {
+        if ((has_in && !has_out) || (n.reversible[i] && !has_in && has_out)) {
             sinks.push_back(i);
         }
     }
-    not_producible =
-        unreached_elements(r_count, s_count, reaction_inputs, reaction_outputs, reversible, sources);
-    not_consumable =
-        unreached_elements(r_count, s_count, reaction_outputs, reaction_inputs, reversible, sinks);
-
-    component_count = label_all_components(neighbours, component);
-
-    build_compartment_outlines();
-    if (!searched_outline.empty()) {
-        searched = outline_element(outlines, searched_outline);
-    }
-    if (!selected_outline.empty()) {
-        selected = outline_element(outlines, selected_outline);
-    }
+    n.not_producible =
+        unreached_elements(r_count, s_count, n.reaction_inputs, n.reaction_outputs, n.reversible, sources);
+    n.not_consumable =
+        unreached_elements(r_count, s_count, n.reaction_outputs, n.reaction_inputs, n.reversible, sinks);
 }
 
-void Vistrel::on_reaction_status(Vistrel* owner, int status, std::string* reply) {
-    if (owner == nullptr) {
-        return;
+} // namespace
+
+void rebuild_network(const FBA_model& model, Network_index& network, Selection& selection) {
+    reset_traced_state(selection);
+    const Visible_numbering numbering = number_visible_records(model);
+    const Outline_selection outline = carry_selection_over(network, numbering, selection);
+
+    network.reaction_count = model.count_visible_reactions();
+    network.species_count = model.count_visible_species();
+    network.node_count = network.reaction_count + network.species_count;
+    index_visible_records(model, numbering, network);
+    build_adjacency(network);
+    classify_elements(network);
+    network.component_count = label_all_components(network.neighbours, network.component);
+
+    build_compartment_outlines(model, network);
+    if (!outline.searched.empty()) {
+        selection.searched = outline_element(network.outlines, outline.searched);
     }
-    Vistrel& v = *owner;
-    v.shown_blocked_species.resize(v.species_count, false);
-    v.shown_blocked_reactions.resize(v.reaction_count, false);
-    if (status == 0) {
-        v.reaction_status = 0;
-        v.shown_blocked_species.assign(v.species_count, false);
-        v.shown_blocked_reactions.assign(v.reaction_count, false);
-    } else if (status >= 1 && status <= 3) {
-        v.reaction_status = status;
-        const Blocked_sets& set = v.blocked_sets[status - 1];
-        v.model->compact_species_flags(v.shown_blocked_species, set.species);
-        v.model->compact_reaction_flags(v.shown_blocked_reactions, set.reactions);
+    if (!outline.selected.empty()) {
+        selection.selected = outline_element(network.outlines, outline.selected);
     }
-    v.shown_blocked_elements = v.shown_blocked_reactions;
-    v.shown_blocked_elements.insert(v.shown_blocked_elements.end(), v.shown_blocked_species.begin(),
-                                    v.shown_blocked_species.end());
-    v.redraw = true;
 }

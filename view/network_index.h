@@ -1,10 +1,52 @@
 #pragma once
 
 #include "model/fba_model.h"
+#include "view/compartment_outlines.h"
+#include "view/selection.h"
 
+#include <array>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// The visible network of the last rebuild. Element indices: reactions 0..reaction_count-1 in
+// map order, then the species; hidden records are left out.
+struct Network_index {
+    int reaction_count = 0;
+    int species_count = 0;
+    int node_count = 0;
+    std::vector<std::string> node_ids;
+    std::array<std::vector<double>, 2> positions; // [0] x, [1] y
+    std::map<std::string, int> reaction_index;    // id -> element index
+    std::map<std::string, int> species_index;     // id -> element index minus reaction_count
+    std::vector<bool> reversible;
+    std::vector<std::vector<int>> reaction_inputs;
+    std::vector<std::vector<int>> reaction_outputs;
+    std::vector<std::vector<int>> producers;
+    std::vector<std::vector<int>> consumers;
+    std::vector<std::vector<int>> reversible_touching;
+    std::vector<std::array<int, 3>> edges; // {from, to, reversible}
+    std::vector<std::vector<int>> predecessors;
+    std::vector<std::vector<int>> successors;
+    std::vector<std::vector<int>> neighbours;
+    std::vector<bool> endpoint_species;
+    std::vector<bool> disjoint_species;
+    std::vector<bool> not_producible;
+    std::vector<bool> not_consumable;
+    std::vector<int> objective_reactions;
+    std::vector<int> component;
+    int component_count = 0;
+    std::map<std::string, std::vector<Point>> outlines; // compartment id -> hull
+};
+
+// Renumbers the model's visible records into `network`, outlines included, and carries the
+// selection over by id. The blocked sets and the shown flags are left to the caller.
+void rebuild_network(const FBA_model& model, Network_index& network, Selection& selection);
+
+// Replaces an element index of the network's numbering by the index its id has in the model
+// now; -1 when the id is no longer visible. Negative indices stay as they are.
+void node_index_by_name(const FBA_model& model, const Network_index& network, int& index);
 
 // Element indices of the visible records by id: reactions 0..R-1, then species R..R+S-1.
 struct Visible_numbering {

@@ -1,5 +1,5 @@
-#include "app/vistrel.h"
 #include "chain_sbml.h"
+#include "checked_model.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,18 @@ TEST(Chain, LongChainFromSbmlIsAlive) {
     const std::string path = testing::TempDir() + "quillmap_chain_test.xml";
     const int n = 5000;
     ASSERT_TRUE(write_chain_sbml(path, n));
-    Vistrel v;
+    Checked_model v;
     testing::internal::CaptureStdout();
-    const int loaded = v.model->load(path);
+    const int loaded = v.model.load(path);
     v.check_consistency(true);
     const std::string output = testing::internal::GetCapturedStdout();
     std::remove(path.c_str());
     ASSERT_EQ(loaded, 0);
-    EXPECT_EQ(v.model->reactions.size(), static_cast<std::size_t>(n + 1));
-    EXPECT_EQ(v.model->species.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(v.model.reactions.size(), static_cast<std::size_t>(n + 1));
+    EXPECT_EQ(v.model.species.size(), static_cast<std::size_t>(n));
     for (int method = 0; method < 3; ++method) {
-        const auto& reactions = v.blocked_sets[method].reactions;
-        const auto& species = v.blocked_sets[method].species;
+        const auto& reactions = v.check.blocked_sets[method].reactions;
+        const auto& species = v.check.blocked_sets[method].species;
         EXPECT_EQ(std::count(reactions.begin(), reactions.end(), true), 0) << method;
         EXPECT_EQ(std::count(species.begin(), species.end(), true), 0) << method;
     }

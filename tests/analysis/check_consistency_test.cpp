@@ -1,4 +1,4 @@
-#include "app/vistrel.h"
+#include "checked_model.h"
 #include "network_builder.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string run_check(Vistrel& v, bool all_methods) {
+std::string run_check(Checked_model& v, bool all_methods) {
     testing::internal::CaptureStdout();
     v.check_consistency(all_methods);
     return testing::internal::GetCapturedStdout();
@@ -94,14 +94,13 @@ const Dynamic_case dynamic_cases[] = {
 TEST(DynamicMethod, HandNetworks) {
     for (const Dynamic_case& c : dynamic_cases) {
         SCOPED_TRACE(c.name);
-        Vistrel v;
-        c.build(*v.model);
-        v.rebuild_network();
+        Checked_model v;
+        c.build(v.model);
         expect_console(run_check(v, true), c.line);
-        EXPECT_EQ(v.blocked_sets[2].reactions, bits(c.blocked_reactions));
-        EXPECT_EQ(v.blocked_sets[2].species, bits(c.blocked_species));
+        EXPECT_EQ(v.check.blocked_sets[2].reactions, bits(c.blocked_reactions));
+        EXPECT_EQ(v.check.blocked_sets[2].species, bits(c.blocked_species));
         int r = 0;
-        for (const auto& entry : v.model->reactions) {
+        for (const auto& entry : v.model.reactions) {
             EXPECT_EQ(entry.second.blocked[2], c.blocked_reactions[r++] == '1') << entry.first;
         }
     }
@@ -109,13 +108,12 @@ TEST(DynamicMethod, HandNetworks) {
 
 TEST(CheckConsistency, DegenerateComponentsPrintExactly) {
     // E has neither reactants nor products; X takes part in nothing.
-    Vistrel v;
+    Checked_model v;
     Reaction empty;
     empty.reversible = true;
-    v.model->reactions["E"] = empty;
-    add_reaction(*v.model, "F", {}, {}, false);
-    add_species(*v.model, "X");
-    v.rebuild_network();
+    v.model.reactions["E"] = empty;
+    add_reaction(v.model, "F", {}, {}, false);
+    add_species(v.model, "X");
     EXPECT_EQ(run_check(v, true),
               "\n2 (uni: 1 bidir: 1) reactions found blocked by the FBA RodovUreruz method "
               "in 0(0) iterations!\n"
@@ -124,12 +122,12 @@ TEST(CheckConsistency, DegenerateComponentsPrintExactly) {
               "iterations!\n"
               "0 reactions and 1 species found blocked by the Dynamic method!\n");
     for (int m = 0; m < 3; ++m) {
-        EXPECT_EQ(v.blocked_sets[m].species, bits("1")) << m;
+        EXPECT_EQ(v.check.blocked_sets[m].species, bits("1")) << m;
     }
-    EXPECT_EQ(v.blocked_sets[0].reactions, bits("11"));
-    EXPECT_EQ(v.blocked_sets[1].reactions, bits("11"));
-    EXPECT_EQ(v.blocked_sets[2].reactions, bits("00"));
-    EXPECT_EQ(v.rebuilds_since_check, 1); // no component went through the RodovUreruz
+    EXPECT_EQ(v.check.blocked_sets[0].reactions, bits("11"));
+    EXPECT_EQ(v.check.blocked_sets[1].reactions, bits("11"));
+    EXPECT_EQ(v.check.blocked_sets[2].reactions, bits("00"));
+    EXPECT_EQ(v.traced, 0); // no component went through the RodovUreruz
 
     v.print_times = true;
     const std::string timed = run_check(v, false);
@@ -142,82 +140,51 @@ TEST(CheckConsistency, DegenerateComponentsPrintExactly) {
         << timed;
 }
 
-TEST(CheckConsistency, SpeciesOnlyOrReactionsOnlyChangeNothing) {
-    for (bool species_only : {true, false}) {
-        Vistrel v;
-        if (species_only) {
-            add_species(*v.model, "A");
-            v.model->species["A"].blocked = {true, false, true};
-        } else {
-            v.model->reactions["R"] = Reaction();
-            v.model->reactions["R"].blocked = {true, false, true};
-        }
-        v.rebuild_network();
-        v.reaction_status = 3;
-        const std::vector<bool> shown = v.shown_blocked_elements;
-        EXPECT_EQ(run_check(v, true), "");
-        EXPECT_EQ(v.shown_blocked_elements, shown);
-        const auto& flags = species_only ? v.model->species["A"].blocked : v.model->reactions["R"].blocked;
-        EXPECT_EQ(flags, (std::array<bool, 3>{true, false, true}));
-    }
-}
-
 TEST(CheckConsistency, FbaOnlyKeepsDynamicSpeciesAndSizesThem) {
-    Vistrel v;
-    add_reaction(*v.model, "R", {{"A", 1.0}}, {{"B", 1.0}});
-    v.rebuild_network();
+    Checked_model v;
+    add_reaction(v.model, "R", {{"A", 1.0}}, {{"B", 1.0}});
     run_check(v, true);
-    EXPECT_EQ(v.blocked_sets[2].species, bits("11"));
+    EXPECT_EQ(v.check.blocked_sets[2].species, bits("11"));
 
-    add_reaction(*v.model, "S", {}, {{"C", 1.0}});
-    v.model->reactions["R"].blocked[2] = true;
+    add_reaction(v.model, "S", {}, {{"C", 1.0}});
+    v.model.reactions["R"].blocked[2] = true;
     run_check(v, false); // no rebuild first, as "Recalc FBA" does
-    EXPECT_EQ(v.blocked_sets[1].reactions, bits("00"));
-    EXPECT_EQ(v.blocked_sets[2].reactions, bits("00"));
-    EXPECT_EQ(v.blocked_sets[2].species, bits("110"));
-    EXPECT_FALSE(v.model->reactions["R"].blocked[2]);
-    EXPECT_TRUE(v.model->species["A"].blocked[2]);
-    EXPECT_FALSE(v.model->species["C"].blocked[2]);
+    EXPECT_EQ(v.check.blocked_sets[1].reactions, bits("00"));
+    EXPECT_EQ(v.check.blocked_sets[2].reactions, bits("00"));
+    EXPECT_EQ(v.check.blocked_sets[2].species, bits("110"));
+    EXPECT_FALSE(v.model.reactions["R"].blocked[2]);
+    EXPECT_TRUE(v.model.species["A"].blocked[2]);
+    EXPECT_FALSE(v.model.species["C"].blocked[2]);
     // Bidirectional reactions are all clear, so only species in no reaction would be blocked.
-    EXPECT_EQ(v.blocked_sets[1].species, bits("000"));
+    EXPECT_EQ(v.check.blocked_sets[1].species, bits("000"));
 }
 
-TEST(CheckConsistency, ShownFlagsFollowStatusAndStayInBounds) {
-    Vistrel v;
-    add_reaction(*v.model, "R", {{"A", 1.0}}, {{"B", 1.0}});
-    add_reaction(*v.model, "T", {}, {{"C", 1.0}});
-    v.model->species["B"].hidden = true;
-    v.rebuild_network();
-    v.reaction_status = 3;
-    run_check(v, true);
-    // Visible: reactions R, T; species A, C. Dynamic blocks R, A and (hidden) B.
-    EXPECT_EQ(v.shown_blocked_reactions, bits("10"));
-    EXPECT_EQ(v.shown_blocked_species, bits("10"));
-    EXPECT_EQ(v.shown_blocked_elements, bits("1010"));
-    EXPECT_TRUE(v.model->species["B"].blocked[2]);
-
-    v.reaction_status = 0;
-    run_check(v, true);
-    EXPECT_EQ(v.shown_blocked_elements, bits("0000"));
-
-    // A model filled without a rebuild (as a failed load leaves it) has more records than
-    // the visible counts: the shown flags keep the sizes of the last rebuild.
-    v.reaction_status = 3;
-    for (int i = 0; i < 5; ++i) {
-        add_reaction(*v.model, "X" + std::to_string(i), {{"Y" + std::to_string(i), 1.0}}, {});
-    }
-    run_check(v, true);
-    EXPECT_EQ(v.shown_blocked_reactions.size(), 2u);
-    EXPECT_EQ(v.shown_blocked_species.size(), 2u);
-    EXPECT_EQ(v.shown_blocked_elements.size(), 4u);
-}
-
-TEST(CheckConsistency, ReactionNamingMissingSpeciesIsSafe) {
-    Vistrel v;
-    add_reaction(*v.model, "R", {{"A", 1.0}}, {{"B", 1.0}});
-    v.model->reactions["R"].products["ghost"] = 1.0; // no species record
-    v.rebuild_network();
-    EXPECT_EQ(v.node_count, 3);
-    run_check(v, true);
-    EXPECT_EQ(v.blocked_sets[2].species, bits("11"));
+TEST(CheckModel, FillsCheckResultsOfAHandNetwork) {
+    // R1: A -> B runs into a dead end; R2: <-> C (hidden) and R3: C -> carry flux; X is alone.
+    // Nodes: R1 0, R2 1, R3 2, A 3, B 4, C 5, X 6.
+    Checked_model v;
+    add_reaction(v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    add_reaction(v.model, "R2", {}, {{"C", 1.0}}, true);
+    add_reaction(v.model, "R3", {{"C", 1.0}}, {});
+    v.model.reactions["R2"].hidden = true;
+    add_species(v.model, "X");
+    testing::internal::CaptureStdout();
+    v.check_consistency(true);
+    testing::internal::GetCapturedStdout();
+    const Check_results& c = v.check;
+    EXPECT_EQ(c.check_reactions, 3);
+    EXPECT_EQ(c.check_species, 4);
+    EXPECT_EQ(c.check_ids, (std::vector<std::string>{"R1", "R2", "R3", "A", "B", "C", "X"}));
+    EXPECT_EQ(c.check_species_position.at("C"), 2);
+    EXPECT_EQ(c.check_edges, (std::vector<std::array<int, 3>>{{3, 0, 0}, {0, 4, 0}, {1, 5, 1}, {5, 2, 0}}));
+    EXPECT_EQ(c.check_labels, (std::vector<int>{1, 2, 2, 1, 1, 2, 3}));
+    ASSERT_EQ(c.check_components.size(), 3u);
+    EXPECT_EQ(c.check_components[1].reactions, (std::vector<int>{1, 2}));
+    EXPECT_EQ(c.check_components[1].species, std::vector<int>{5});
+    EXPECT_EQ(v.traced, 2); // the lone species' component has no reaction
+    EXPECT_EQ(c.blocked_sets[method_fba].reactions, bits("100"));
+    EXPECT_EQ(c.blocked_sets[method_fba].species, bits("1101"));
+    EXPECT_EQ(v.trace.reaction_errors.count(0), 1u);
+    EXPECT_TRUE(v.model.reactions["R1"].blocked[method_fba]);
+    EXPECT_FALSE(v.model.reactions["R2"].blocked[method_fba]);
 }

@@ -1,4 +1,4 @@
-#include "app/vistrel.h"
+#include "checked_model.h"
 #include "network_builder.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ void build_chain(FBA_model& model, double x, const Chain_form& form) {
     add_reaction(model, "EX_B", {{"B", 1.0}}, {});
 }
 
-std::string run_check(Vistrel& v) {
+std::string run_check(Checked_model& v) {
     testing::internal::CaptureStdout();
     v.check_consistency(true);
     return testing::internal::GetCapturedStdout();
@@ -44,12 +44,12 @@ TEST(CoefficientRange, ChainIsAliveFromOneBillionthToOneBillion) {
     for (const Chain_form& form : forms) {
         for (int exponent = -9; exponent <= 9; ++exponent) {
             const double x = std::pow(10.0, exponent);
-            Vistrel v;
-            build_chain(*v.model, x, form);
+            Checked_model v;
+            build_chain(v.model, x, form);
             const std::string output = run_check(v);
             for (int method = 0; method < 3; ++method) {
-                const auto& reactions = v.blocked_sets[method].reactions;
-                const auto& species = v.blocked_sets[method].species;
+                const auto& reactions = v.check.blocked_sets[method].reactions;
+                const auto& species = v.check.blocked_sets[method].species;
                 EXPECT_EQ(std::count(reactions.begin(), reactions.end(), true), 0)
                     << form.name << " x = 1e" << exponent << " method " << method;
                 EXPECT_EQ(std::count(species.begin(), species.end(), true), 0)
@@ -62,9 +62,9 @@ TEST(CoefficientRange, ChainIsAliveFromOneBillionthToOneBillion) {
 
 TEST(CoefficientRange, WarnsOnceBeforeResultsBeyondTheRange) {
     for (double x : {1e-12, 1e12, 1e100}) {
-        Vistrel v;
-        build_chain(*v.model, x, forms[0]);
-        add_reaction(*v.model, "R_other", {{"C", 1.0}}, {{"D", 2.0}}); // a second, ordinary component
+        Checked_model v;
+        build_chain(v.model, x, forms[0]);
+        add_reaction(v.model, "R_other", {{"C", 1.0}}, {{"D", 2.0}}); // a second, ordinary component
         const std::string output = run_check(v);
         char expected[200];
         std::snprintf(expected, sizeof expected,

@@ -1,4 +1,4 @@
-#include "app/vistrel.h"
+#include "checked_model.h"
 #include "network_builder.h"
 
 #include <coin/ClpSimplex.hpp>
@@ -90,15 +90,14 @@ void random_network(std::mt19937& rng, FBA_model& model) {
 TEST(DynamicMethod, MatchesOneSpeciesProgrammes) {
     std::mt19937 rng(20261214);
     for (int trial = 0; trial < 300; ++trial) {
-        Vistrel v;
-        random_network(rng, *v.model);
-        v.rebuild_network();
+        Checked_model v;
+        random_network(rng, v.model);
         testing::internal::CaptureStdout();
         v.check_consistency(true);
         testing::internal::GetCapturedStdout();
         int j = 0;
-        for (const auto& entry : v.model->species) {
-            EXPECT_EQ(!v.blocked_sets[2].species[j], producible_alone(*v.model, entry.first))
+        for (const auto& entry : v.model.species) {
+            EXPECT_EQ(!v.check.blocked_sets[2].species[j], producible_alone(v.model, entry.first))
                 << "trial " << trial << " species " << entry.first;
             ++j;
         }
@@ -109,21 +108,21 @@ TEST(DynamicMethod, RealModelMatchesOneSpeciesProgrammes) {
     // Unpurged boundary species close this network: solver noise near the proof tolerance
     // must not pass for production.
     const std::string path = std::string(QM_MODELS_DIR) + "/iJR904_L2.xml";
-    Vistrel v;
+    Checked_model v;
     testing::internal::CaptureStdout();
-    const int loaded = v.model->load(path);
+    const int loaded = v.model.load(path);
     testing::internal::GetCapturedStdout();
     if (loaded != 0) {
         GTEST_SKIP() << "no real model at " << path;
     }
-    v.rebuild_network();
     testing::internal::CaptureStdout();
     v.check_consistency(true);
     testing::internal::GetCapturedStdout();
     int j = 0;
-    for (const auto& entry : v.model->species) {
+    for (const auto& entry : v.model.species) {
         if (j % 12 == 0) {
-            EXPECT_EQ(!v.blocked_sets[2].species[j], producible_alone(*v.model, entry.first)) << entry.first;
+            EXPECT_EQ(!v.check.blocked_sets[2].species[j], producible_alone(v.model, entry.first))
+                << entry.first;
         }
         ++j;
     }

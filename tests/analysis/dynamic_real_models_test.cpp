@@ -1,4 +1,4 @@
-#include "app/vistrel.h"
+#include "checked_model.h"
 
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinFinite.hpp>
@@ -112,9 +112,9 @@ int count(const std::vector<bool>& bits) {
     return static_cast<int>(std::count(bits.begin(), bits.end(), true));
 }
 
-bool load_quietly(Vistrel& v, const std::string& path) {
+bool load_quietly(Checked_model& v, const std::string& path) {
     testing::internal::CaptureStdout();
-    const int loaded = v.model->load(path);
+    const int loaded = v.model.load(path);
     testing::internal::GetCapturedStdout();
     return loaded == 0;
 }
@@ -130,19 +130,19 @@ TEST(DynamicMethodRealModels, AgreesWithOwnDrainProgrammes) {
     if (files.empty())
         GTEST_SKIP() << "no real models in " << QM_MODELS_DIR;
     for (const std::string& file : files) {
-        Vistrel v;
+        Checked_model v;
         ASSERT_TRUE(load_quietly(v, std::string(QM_MODELS_DIR) + "/" + file)) << file;
         testing::internal::CaptureStdout();
         v.check_consistency(true);
         testing::internal::GetCapturedStdout();
-        Own_drain own(*v.model);
+        Own_drain own(v.model);
         std::vector<std::string> ids;
         std::vector<int> blocked;
         std::vector<int> open;
         int j = 0;
-        for (const auto& entry : v.model->species) {
+        for (const auto& entry : v.model.species) {
             ids.push_back(entry.first);
-            (v.blocked_sets[2].species[j] ? blocked : open).push_back(j);
+            (v.check.blocked_sets[2].species[j] ? blocked : open).push_back(j);
             ++j;
         }
         if (!blocked.empty()) {
@@ -179,15 +179,15 @@ TEST(DynamicMethodRealModels, BlockedCountsOfAmplifiedModels) {
         int species;
     };
     for (const Case& c : {Case{"iVS941_L2.xml", 768, 766}, Case{"iRsp1095_L2.xml", 1309, 1247}}) {
-        Vistrel v;
+        Checked_model v;
         if (!load_quietly(v, std::string(QM_MODELS_DIR) + "/" + c.file)) {
             GTEST_SKIP() << "no " << c.file;
         }
         testing::internal::CaptureStdout();
         v.check_consistency(true);
         const std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(count(v.blocked_sets[2].reactions), c.reactions) << c.file;
-        EXPECT_EQ(count(v.blocked_sets[2].species), c.species) << c.file;
+        EXPECT_EQ(count(v.check.blocked_sets[2].reactions), c.reactions) << c.file;
+        EXPECT_EQ(count(v.check.blocked_sets[2].species), c.species) << c.file;
         EXPECT_NE(output.find(std::to_string(c.reactions) + " reactions and " + std::to_string(c.species) +
                               " species found blocked by the Dynamic method!\n"),
                   std::string::npos)

@@ -28,7 +28,7 @@ TEST(ErrorTracing, ConsumableButNotProducibleIsASourceOfTypeOne) {
     std::map<int, Reasons> dead{{1, {{-1, 2}}}};
     int last_cycle = 0;
     int last_source = 1;
-    Error_trace trace = find_error_sources(c.fresh, dead, c.roles, last_cycle, last_source);
+    Component_errors trace = find_error_sources(c.fresh, dead, c.roles, last_cycle, last_source);
     EXPECT_EQ(last_cycle, -1);
     EXPECT_EQ(c.fresh.at(1).reasons, (Reasons{{-1, 2}})); // now the id of the first cycle
     EXPECT_EQ(trace.source_types, (std::map<int, int>{{2, 1}}));
@@ -43,7 +43,7 @@ TEST(ErrorTracing, CycleReactionsTakeTheCycleId) {
     std::map<int, Reasons> dead{{1, {{-1, 2}}}};
     int last_cycle = -4;
     int last_source = 6;
-    Error_trace trace = find_error_sources(c.fresh, dead, c.roles, last_cycle, last_source);
+    Component_errors trace = find_error_sources(c.fresh, dead, c.roles, last_cycle, last_source);
     EXPECT_EQ(c.fresh.at(1).reasons, (Reasons{{-5, 2}}));
     EXPECT_EQ(dead.at(1), (Reasons{{-5, 2}}));
     EXPECT_EQ(trace.cycles[-5].reactions, (std::set<int>{1}));

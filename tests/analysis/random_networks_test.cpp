@@ -1,4 +1,4 @@
-#include "app/vistrel.h"
+#include "checked_model.h"
 #include "flux_reference.h"
 
 #include <gtest/gtest.h>
@@ -69,14 +69,14 @@ TEST_P(RandomNetworks, BlockedSetsEqualPlainLp) {
     int failures = 0;
     for (unsigned seed = 1; seed <= 400 && failures < 3; ++seed) {
         FBA_model network = random_network(seed + 1000 * GetParam(), GetParam());
-        Vistrel vistrel;
-        *vistrel.model = network;
+        Checked_model vistrel;
+        vistrel.model = network;
         testing::internal::CaptureStdout();
         vistrel.check_consistency(true);
         testing::internal::GetCapturedStdout();
         for (int pass = 0; pass < 2; ++pass) {
             std::vector<bool> expected = reference_blocked(network, pass == 1).blocked;
-            const std::vector<bool>& found = vistrel.blocked_sets[pass].reactions;
+            const std::vector<bool>& found = vistrel.check.blocked_sets[pass].reactions;
             if (found != expected) {
                 ++failures;
                 std::string bits;
@@ -180,18 +180,18 @@ TEST(RandomNetworksExact, BidirectionalEqualsNullSpaceSupport) {
     int failures = 0;
     for (unsigned seed = 1; seed <= 300 && failures < 3; ++seed) {
         FBA_model network = random_network(seed + 7000, static_cast<int>(seed % 3), 0.25);
-        Vistrel vistrel;
-        *vistrel.model = network;
+        Checked_model vistrel;
+        vistrel.model = network;
         testing::internal::CaptureStdout();
         vistrel.check_consistency(true);
         testing::internal::GetCapturedStdout();
         std::vector<bool> expected = exactly_blocked_when_reversible(network);
-        if (vistrel.blocked_sets[1].reactions != expected) {
+        if (vistrel.check.blocked_sets[1].reactions != expected) {
             ++failures;
             std::string bits;
             for (size_t k = 0; k < expected.size(); ++k)
                 bits += std::string(expected[k] ? "B" : "-") +
-                        (vistrel.blocked_sets[1].reactions[k] ? "B " : "- ");
+                        (vistrel.check.blocked_sets[1].reactions[k] ? "B " : "- ");
             ADD_FAILURE() << "seed " << seed << " expected/found: " << bits << "\n" << describe(network);
         }
     }
@@ -201,12 +201,12 @@ TEST(RandomNetworksExact, BidirectionalEqualsNullSpaceSupport) {
 // and only a second solve finds that the exchange R00 can carry flux.
 TEST(RandomNetworksExact, SolveMarkedNotOptimalIsRepeated) {
     FBA_model network = random_network(658 + 7000, 658 % 3, 1.0 / 1024);
-    Vistrel vistrel;
-    *vistrel.model = network;
+    Checked_model vistrel;
+    vistrel.model = network;
     testing::internal::CaptureStdout();
     vistrel.check_consistency(true);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(vistrel.blocked_sets[1].reactions, exactly_blocked_when_reversible(network))
+    EXPECT_EQ(vistrel.check.blocked_sets[1].reactions, exactly_blocked_when_reversible(network))
         << describe(network);
-    EXPECT_FALSE(vistrel.blocked_sets[1].reactions[0]);
+    EXPECT_FALSE(vistrel.check.blocked_sets[1].reactions[0]);
 }

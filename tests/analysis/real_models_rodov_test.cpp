@@ -1,4 +1,4 @@
-#include "app/vistrel.h"
+#include "checked_model.h"
 #include "flux_reference.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +18,18 @@ TEST_P(RealModelsRodov, BlockedSetsEqualPlainLp) {
     std::string path = std::string(QM_MODELS_DIR) + "/" + GetParam();
     if (!std::filesystem::exists(path))
         GTEST_SKIP() << "no " << path;
-    Vistrel vistrel;
+    Checked_model vistrel;
     testing::internal::CaptureStdout();
-    int loaded = vistrel.model->load(path);
+    int loaded = vistrel.model.load(path);
     vistrel.check_consistency(true);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(loaded, 0);
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<bool> expected = reference_blocked(*vistrel.model, pass == 1).blocked;
-        const std::vector<bool>& found = vistrel.blocked_sets[pass].reactions;
+        std::vector<bool> expected = reference_blocked(vistrel.model, pass == 1).blocked;
+        const std::vector<bool>& found = vistrel.check.blocked_sets[pass].reactions;
         ASSERT_EQ(found.size(), expected.size());
         int k = 0;
-        for (const auto& entry : vistrel.model->reactions) {
+        for (const auto& entry : vistrel.model.reactions) {
             EXPECT_EQ(found[k], expected[k]) << entry.first << " in pass " << pass;
             ++k;
         }

@@ -1,4 +1,4 @@
-#include "app/vistrel.h"
+#include "checked_model.h"
 #include "network_builder.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string run_check(Vistrel& v, bool all_methods) {
+std::string run_check(Checked_model& v, bool all_methods) {
     testing::internal::CaptureStdout();
     v.check_consistency(all_methods);
     return testing::internal::GetCapturedStdout();
@@ -90,79 +90,78 @@ const Console_case console_cases[] = {
 
 TEST(RodovCheck, ConsoleLinesAndBlockedSets) {
     for (const Console_case& c : console_cases) {
-        Vistrel v;
-        c.build(*v.model);
+        Checked_model v;
+        c.build(v.model);
         EXPECT_EQ(run_check(v, true), c.output) << c.name;
-        EXPECT_EQ(bits(v.blocked_sets[0].reactions), c.fba) << c.name;
-        EXPECT_EQ(bits(v.blocked_sets[1].reactions), c.bidir) << c.name;
+        EXPECT_EQ(bits(v.check.blocked_sets[0].reactions), c.fba) << c.name;
+        EXPECT_EQ(bits(v.check.blocked_sets[1].reactions), c.bidir) << c.name;
     }
 }
 
 TEST(RodovCheck, ChainErrorsNameTheDeadEnd) {
-    Vistrel v;
-    add_reaction(*v.model, "EX_A", {}, {{"A", 1.0}});
-    add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
-    add_reaction(*v.model, "R2", {{"B", 1.0}}, {{"C", 1.0}});
+    Checked_model v;
+    add_reaction(v.model, "EX_A", {}, {{"A", 1.0}});
+    add_reaction(v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    add_reaction(v.model, "R2", {{"B", 1.0}}, {{"C", 1.0}});
     run_check(v, false);
     // Nodes: EX_A 0, R1 1, R2 2, A 3, B 4, C 5. C is made by R2 alone: a source error.
     std::set<std::pair<int, int>> source{{5, 1}};
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(v.reaction_errors[r], source) << r;
-    ASSERT_EQ(v.species_cycles.count(5), 1u);
-    EXPECT_EQ(v.species_cycles[5].type, 1);
-    EXPECT_EQ(v.species_cycles[5].reactions[2], std::make_pair(5, -1));
-    EXPECT_EQ(v.error_modules[5], (Node_sets{{0, 1, 2}, {3, 4, 5}}));
-    EXPECT_TRUE(v.error_source_types.empty());
-    EXPECT_EQ(v.rebuilds_since_check, 0);
+        EXPECT_EQ(v.trace.reaction_errors[r], source) << r;
+    ASSERT_EQ(v.trace.species_cycles.count(5), 1u);
+    EXPECT_EQ(v.trace.species_cycles[5].type, 1);
+    EXPECT_EQ(v.trace.species_cycles[5].reactions[2], std::make_pair(5, -1));
+    EXPECT_EQ(v.trace.error_modules[5], (Node_sets{{0, 1, 2}, {3, 4, 5}}));
+    EXPECT_TRUE(v.trace.error_source_types.empty());
+    EXPECT_EQ(v.traced, 1);
 }
 
 TEST(RodovCheck, CyclesAndSourcesNumberedAcrossComponents) {
-    Vistrel v;
-    add_cycle_with_drain(*v.model, "");
-    add_cycle_with_drain(*v.model, "Z");
-    v.rebuilds_since_check = 5;
+    Checked_model v;
+    add_cycle_with_drain(v.model, "");
+    add_cycle_with_drain(v.model, "Z");
     std::string output = run_check(v, false);
     EXPECT_EQ(output, "\n2 (uni: 2 bidir: 0) reactions found blocked by the FBA RodovUreruz method in 6(3) "
                       "iterations!\n");
     // Nodes: R1-R4 0-3, ZR1-ZR4 4-7, A B C 8-10, ZA ZB ZC 11-13.
-    EXPECT_EQ(v.error_source_types, (std::map<int, int>{{2, 2}, {3, 2}}));
-    EXPECT_EQ(v.error_groups[2], (Node_sets{{0, 1, 2}, {8, 9, 10}}));
-    EXPECT_EQ(v.error_groups[3], (Node_sets{{4, 5, 6}, {11, 12, 13}}));
-    EXPECT_EQ(v.error_modules[-1].first, (std::set<int>{3}));
-    EXPECT_EQ(v.error_modules[-2].first, (std::set<int>{7}));
-    EXPECT_EQ(v.last_cycle_id, -2);
+    EXPECT_EQ(v.trace.error_source_types, (std::map<int, int>{{2, 2}, {3, 2}}));
+    EXPECT_EQ(v.trace.error_groups[2], (Node_sets{{0, 1, 2}, {8, 9, 10}}));
+    EXPECT_EQ(v.trace.error_groups[3], (Node_sets{{4, 5, 6}, {11, 12, 13}}));
+    EXPECT_EQ(v.trace.error_modules[-1].first, (std::set<int>{3}));
+    EXPECT_EQ(v.trace.error_modules[-2].first, (std::set<int>{7}));
+    EXPECT_EQ(v.trace.last_cycle_id, -2);
     // R4 is explained by the species tying its cycle to source 2, each as a cycle and as a source.
     std::set<std::pair<int, int>> r4{{8, 1}, {8, 3}, {9, 1}, {9, 3}, {10, 1}, {10, 3}};
-    EXPECT_EQ(v.reaction_errors[3], r4);
-    EXPECT_EQ(v.species_cycles[8].reactions[3], std::make_pair(-1, 2));
-    EXPECT_EQ(v.species_cycles[11].reactions[7], std::make_pair(-2, 3));
-    EXPECT_EQ(v.rebuilds_since_check, 0);
+    EXPECT_EQ(v.trace.reaction_errors[3], r4);
+    EXPECT_EQ(v.trace.species_cycles[8].reactions[3], std::make_pair(-1, 2));
+    EXPECT_EQ(v.trace.species_cycles[11].reactions[7], std::make_pair(-2, 3));
+    EXPECT_EQ(v.traced, 2);
 }
 
 TEST(RodovCheck, BidirectionalPassLeavesErrorTracingAlone) {
-    Vistrel fba_only;
-    Vistrel all;
-    for (Vistrel* v : {&fba_only, &all}) {
-        add_cycle_with_drain(*v->model, "");
-        add_reaction(*v->model, "EX_D", {}, {{"D", 1.0}});
+    Checked_model fba_only;
+    Checked_model all;
+    for (Checked_model* v : {&fba_only, &all}) {
+        add_cycle_with_drain(v->model, "");
+        add_reaction(v->model, "EX_D", {}, {{"D", 1.0}});
     }
     run_check(fba_only, false);
     run_check(all, true);
-    EXPECT_EQ(bits(all.blocked_sets[1].reactions), "10001"); // EX_D, R1-R4
-    EXPECT_EQ(all.reaction_errors, fba_only.reaction_errors);
-    EXPECT_EQ(all.error_modules, fba_only.error_modules);
-    EXPECT_EQ(all.error_groups, fba_only.error_groups);
-    EXPECT_EQ(all.error_source_types, fba_only.error_source_types);
-    EXPECT_EQ(all.last_cycle_id, fba_only.last_cycle_id);
+    EXPECT_EQ(bits(all.check.blocked_sets[1].reactions), "10001"); // EX_D, R1-R4
+    EXPECT_EQ(all.trace.reaction_errors, fba_only.trace.reaction_errors);
+    EXPECT_EQ(all.trace.error_modules, fba_only.trace.error_modules);
+    EXPECT_EQ(all.trace.error_groups, fba_only.trace.error_groups);
+    EXPECT_EQ(all.trace.error_source_types, fba_only.trace.error_source_types);
+    EXPECT_EQ(all.trace.last_cycle_id, fba_only.trace.last_cycle_id);
 }
 
 TEST(RodovCheck, AllZeroReactionIsNeverBlocked) {
-    Vistrel v;
-    add_reaction(*v.model, "EX_A", {}, {{"A", 1.0}});
-    add_reaction(*v.model, "R0", {{"A", 0.0}}, {{"B", 0.0}});
+    Checked_model v;
+    add_reaction(v.model, "EX_A", {}, {{"A", 1.0}});
+    add_reaction(v.model, "R0", {{"A", 0.0}}, {{"B", 0.0}});
     std::string output = run_check(v, true);
-    EXPECT_EQ(bits(v.blocked_sets[0].reactions), "10");
-    EXPECT_EQ(bits(v.blocked_sets[1].reactions), "10");
+    EXPECT_EQ(bits(v.check.blocked_sets[0].reactions), "10");
+    EXPECT_EQ(bits(v.check.blocked_sets[1].reactions), "10");
     EXPECT_EQ(
         output.substr(0, output.find("iterations!") + 12),
         "\n1 (uni: 1 bidir: 0) reactions found blocked by the FBA RodovUreruz method in 0(0) iterations!\n");

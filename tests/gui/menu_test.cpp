@@ -19,7 +19,8 @@ struct Menu_owner {
             *reply = "BLOCK";
     }
     static void on_text(Menu_owner* owner, int id, std::string* io) {
-        if (*io == "\r" || (!io->empty() && (*io)[0] == '\b'))
+        Text_request_kind kind = decode_text_request(id, *io).kind;
+        if (kind == Text_request_kind::query || kind == Text_request_kind::validate)
             return;
         owner->value = *io;
     }

@@ -15,20 +15,28 @@ struct Field_owner {
 
     static void on_text(Field_owner* owner, int id, std::string* io) {
         owner->calls.push_back((id < 0 ? "-" : "") + *io);
-        if (*io == "\r") {
+        Text_request request = decode_text_request(id, *io);
+        switch (request.kind) {
+        case Text_request_kind::query:
             if (owner->has_value)
                 *io = owner->value;
-        } else if (!io->empty() && (*io)[0] == '\b') {
-            std::string t = io->substr(1);
+            break;
+        case Text_request_kind::validate: {
+            const std::string& t = request.text;
             bool digits = !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
-            *io = digits ? "valid" : "invalid";
-        } else if (*io == "\n") {
+            *io = digits ? reply_valid : reply_invalid;
+            break;
+        }
+        case Text_request_kind::remove:
             owner->has_value = false;
-        } else if (id < 0) {
+            break;
+        case Text_request_kind::complete:
             *io += "0";
-        } else {
+            break;
+        default:
             owner->value = *io;
             owner->has_value = true;
+            break;
         }
     }
 };
@@ -42,8 +50,9 @@ struct List_owner {
 
     static void on_list(List_owner* owner, int id, std::vector<std::string>* items, int item, bool* replace) {
         owner->requests.push_back(item);
-        if (item == -1) {
-            std::string typed = items->empty() ? "" : (*items)[0];
+        Text_request request = decode_text_request(id, *items, item);
+        if (request.kind == Text_request_kind::filter) {
+            const std::string& typed = request.text;
             items->clear();
             owner->shown.clear();
             for (const std::string& n : owner->names) {
@@ -54,13 +63,13 @@ struct List_owner {
                 items->push_back("${0;0;0}" + n);
                 owner->shown.push_back(n);
             }
-        } else if (item == -2) {
+        } else if (request.kind == Text_request_kind::query) {
             if (!owner->value.empty())
                 items->push_back(owner->value);
-        } else if (item == -3) {
+        } else if (request.kind == Text_request_kind::remove) {
             owner->value.clear();
-        } else {
-            owner->value = owner->shown[item];
+        } else if (request.kind == Text_request_kind::choose) {
+            owner->value = owner->shown[request.item];
             items->push_back(owner->value);
         }
     }

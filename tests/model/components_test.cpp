@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-// Labels the nodes the way the callers do: lowest unlabelled node first, labels from 1.
+// Labels every node and checks the count returned against the labels given.
 std::vector<int> label_all(const std::vector<std::vector<int>>& adjacency) {
-    std::vector<int> labels(adjacency.size(), 0);
-    int next = 1;
-    for (std::size_t node = 0; node < adjacency.size(); ++node) {
-        if (labels[node] == 0) {
-            label_component(static_cast<int>(node), next++, adjacency, labels);
-        }
+    std::vector<int> labels{7}; // stale entries must go
+    const int count = label_all_components(adjacency, labels);
+    EXPECT_EQ(labels.size(), adjacency.size());
+    int highest = 0;
+    for (int label : labels) {
+        highest = std::max(highest, label);
     }
+    EXPECT_EQ(count, highest);
     return labels;
 }
 
@@ -27,6 +30,10 @@ TEST(LabelComponent, TwoTrianglesGetTwoLabels) {
 TEST(LabelComponent, SelfLoopAndIsolatedNode) {
     std::vector<std::vector<int>> adjacency{{0}, {2}, {1, 2}, {}};
     EXPECT_EQ(label_all(adjacency), (std::vector<int>{1, 2, 2, 3}));
+}
+
+TEST(LabelComponent, EmptyAdjacencyGivesNoLabels) {
+    EXPECT_TRUE(label_all({}).empty());
 }
 
 TEST(LabelComponent, PresetLabelStopsTheWalk) {

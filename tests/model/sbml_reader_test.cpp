@@ -78,6 +78,26 @@ TEST(SbmlReader, ResultCodesAndMessages) {
     }
 }
 
+TEST(SbmlReader, DuplicateIdsAreNamedAndSkipped) {
+    const std::string path = temp_path("duplicates.xml");
+    write_text(path, "<sbml><model id=\"m\"><listOfCompartments><compartment id=\"c\" name=\"first\"/>"
+                     "<compartment id=\"c\" name=\"second\"/></listOfCompartments><listOfSpecies>"
+                     "<species id=\"A\" name=\"first\"/><species id=\"A\" name=\"second\"/></listOfSpecies>"
+                     "<listOfReactions><reaction id=\"A\" name=\"first\"/><reaction id=\"A\"/>"
+                     "</listOfReactions></model></sbml>");
+    FBA_model model;
+    const Console_result loaded = load_captured(model, path);
+    ASSERT_EQ(loaded.result, 0);
+    const std::string box = loaded.output.substr(loaded.output.find("\n /////"));
+    EXPECT_EQ(loaded.output.substr(0, loaded.output.size() - box.size()),
+              "\n Warning! In FBA_model::load compartment id c was already read! Skipping the duplicate.\n"
+              "\n Warning! In FBA_model::load species id A was already read! Skipping the duplicate.\n"
+              "\n Warning! In FBA_model::load reaction id A was already read! Skipping the duplicate.\n");
+    EXPECT_EQ(model.compartments.at("c").name, "first");
+    EXPECT_EQ(model.species.at("A").name, "first");
+    EXPECT_EQ(model.reactions.at("A").name, "first");
+}
+
 TEST(SbmlReader, ParseErrorExcerptIsPrintedAsText) {
     // Format directives in the file's text must come out as they are.
     const std::string path = temp_path("percent.xml");

@@ -271,3 +271,16 @@ TEST(SbmlWriter, SaveReplacesAndKeepsPermissions) {
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
+
+// The example as the earlier writer put it out (no math, bounds of zero left out, "%.17g" bounds,
+// a "_" after names without formula) reads as the example written now.
+TEST(SbmlWriter, FilesWrittenBeforeReadTheSame) {
+    FBA_model before;
+    ASSERT_EQ(load_quietly(before, data_dir + "/example_written_before.xml"), 0);
+    FBA_model now;
+    ASSERT_EQ(load_quietly(now, std::string(QM_SOURCE_DIR) + "/examples/example_network.xml"), 0);
+    expect_same_model(before, now);
+    EXPECT_EQ(before.species.at("M_u_c").name, "Cycle intermediate U");
+    EXPECT_EQ(before.species.at("M_u_c").formula, "");
+    EXPECT_EQ(before.reactions.at("R_ATPM").lower_bound, 8.39);
+}

@@ -1,4 +1,4 @@
-#include "app/vistrel.h"
+#include "network_fixture.h"
 #include "view/compartment_outlines.h"
 
 #include <gtest/gtest.h>
@@ -111,8 +111,8 @@ TEST(ConvexHull, ExtracellularRules) {
 }
 
 TEST(CompartmentOutlines, BuildFromLiveSpecies) {
-    Vistrel v;
-    FBA_model& m = *v.model;
+    Network_fixture v;
+    FBA_model& m = v.model;
     m.compartments["c"].name = "cytosol";
     m.compartments["e"].name = "outside";
     m.compartments["E1"].name = "Periplasm";
@@ -129,18 +129,19 @@ TEST(CompartmentOutlines, BuildFromLiveSpecies) {
     m.species["H"].hidden = true;
     add_species_at(m, "I", "", 5, 5);
     add_species_at(m, "J", "nowhere", 5, 5);
-    v.rebuild_network();
-    EXPECT_EQ(v.outlines, (std::map<std::string, Points>{{"E1", {{1, 1}}}, {"c", {{0, 3}, {0, 0}, {4, 0}}}}));
+    v.rebuild();
+    EXPECT_EQ(v.network.outlines,
+              (std::map<std::string, Points>{{"E1", {{1, 1}}}, {"c", {{0, 3}, {0, 0}, {4, 0}}}}));
 
     // Every position still (0, 0), as before the first layout: two copies of the point.
     for (auto& entry : m.species) {
         entry.second.position = {0, 0};
     }
-    v.rebuild_network();
-    EXPECT_EQ(v.outlines.at("c"), (Points{{0, 0}, {0, 0}}));
+    v.rebuild();
+    EXPECT_EQ(v.network.outlines.at("c"), (Points{{0, 0}, {0, 0}}));
 
     // No elements, no outlines, even with compartments.
     m.species.clear();
-    v.rebuild_network();
-    EXPECT_TRUE(v.outlines.empty());
+    v.rebuild();
+    EXPECT_TRUE(v.network.outlines.empty());
 }

@@ -1,5 +1,5 @@
-#include "app/vistrel.h"
 #include "analysis/network_builder.h"
+#include "network_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,49 +29,49 @@ void small_network(FBA_model& m) {
 } // namespace
 
 TEST(NetworkIndex, ExactListsOfASmallNetwork) {
-    Vistrel v;
-    small_network(*v.model);
-    v.model->reactions["R3"].objective_coefficient = std::nan("");
-    v.model->species["C"].position = {3.0, -4.0};
-    v.rebuild_network();
-    EXPECT_EQ(v.reaction_count, 4);
-    EXPECT_EQ(v.species_count, 4);
-    EXPECT_EQ(v.node_count, 8);
-    EXPECT_EQ(v.node_ids, (std::vector<std::string>{"R1", "R2", "R3", "R4", "A", "B", "C", "D"}));
-    EXPECT_EQ(v.positions[0][6], 3.0);
-    EXPECT_EQ(v.positions[1][6], -4.0);
-    EXPECT_EQ(v.reaction_index.at("R3"), 2);
-    EXPECT_EQ(v.species_index.at("C"), 2);
-    EXPECT_EQ(v.reversible, bits("0100"));
-    EXPECT_EQ(v.reaction_inputs, (Lists{{4}, {5}, {6}, {}}));
-    EXPECT_EQ(v.reaction_outputs, (Lists{{5}, {6}, {5, 7}, {4}}));
-    EXPECT_EQ(v.producers, (Lists{{3}, {0, 2}, {}, {2}}));
-    EXPECT_EQ(v.consumers, (Lists{{0}, {}, {2}, {}}));
-    EXPECT_EQ(v.reversible_touching, (Lists{{}, {1}, {1}, {}}));
-    EXPECT_EQ(v.edges,
+    Network_fixture v;
+    small_network(v.model);
+    v.model.reactions["R3"].objective_coefficient = std::nan("");
+    v.model.species["C"].position = {3.0, -4.0};
+    v.rebuild();
+    EXPECT_EQ(v.network.reaction_count, 4);
+    EXPECT_EQ(v.network.species_count, 4);
+    EXPECT_EQ(v.network.node_count, 8);
+    EXPECT_EQ(v.network.node_ids, (std::vector<std::string>{"R1", "R2", "R3", "R4", "A", "B", "C", "D"}));
+    EXPECT_EQ(v.network.positions[0][6], 3.0);
+    EXPECT_EQ(v.network.positions[1][6], -4.0);
+    EXPECT_EQ(v.network.reaction_index.at("R3"), 2);
+    EXPECT_EQ(v.network.species_index.at("C"), 2);
+    EXPECT_EQ(v.network.reversible, bits("0100"));
+    EXPECT_EQ(v.network.reaction_inputs, (Lists{{4}, {5}, {6}, {}}));
+    EXPECT_EQ(v.network.reaction_outputs, (Lists{{5}, {6}, {5, 7}, {4}}));
+    EXPECT_EQ(v.network.producers, (Lists{{3}, {0, 2}, {}, {2}}));
+    EXPECT_EQ(v.network.consumers, (Lists{{0}, {}, {2}, {}}));
+    EXPECT_EQ(v.network.reversible_touching, (Lists{{}, {1}, {1}, {}}));
+    EXPECT_EQ(v.network.edges,
               (std::vector<std::array<int, 3>>{
                   {4, 0, 0}, {0, 5, 0}, {5, 1, 1}, {1, 6, 1}, {6, 2, 0}, {2, 5, 0}, {2, 7, 0}, {3, 4, 0}}));
-    EXPECT_EQ(v.neighbours, (Lists{{4, 5}, {5, 6}, {6, 5, 7}, {4}, {0, 3}, {0, 1, 2}, {1, 2}, {2}}));
-    EXPECT_EQ(v.predecessors, (Lists{{4}, {5, 6}, {6}, {}, {3}, {0, 1, 2}, {1}, {2}}));
-    EXPECT_EQ(v.successors, (Lists{{5}, {5, 6}, {5, 7}, {4}, {0}, {1}, {1, 2}, {}}));
-    EXPECT_EQ(v.endpoint_species, bits("0001"));
-    EXPECT_EQ(v.disjoint_species, bits("0000"));
-    EXPECT_EQ(v.objective_reactions, std::vector<int>{2});
-    EXPECT_EQ(v.not_producible, bits("00000000"));
+    EXPECT_EQ(v.network.neighbours, (Lists{{4, 5}, {5, 6}, {6, 5, 7}, {4}, {0, 3}, {0, 1, 2}, {1, 2}, {2}}));
+    EXPECT_EQ(v.network.predecessors, (Lists{{4}, {5, 6}, {6}, {}, {3}, {0, 1, 2}, {1}, {2}}));
+    EXPECT_EQ(v.network.successors, (Lists{{5}, {5, 6}, {5, 7}, {4}, {0}, {1}, {1, 2}, {}}));
+    EXPECT_EQ(v.network.endpoint_species, bits("0001"));
+    EXPECT_EQ(v.network.disjoint_species, bits("0000"));
+    EXPECT_EQ(v.network.objective_reactions, std::vector<int>{2});
+    EXPECT_EQ(v.network.not_producible, bits("00000000"));
     // Sinks: none irreversible; R2 is reversible with inputs and outputs. Nothing is consumed.
-    EXPECT_EQ(v.not_consumable, bits("11111111"));
-    EXPECT_EQ(v.component, std::vector<int>(8, 1));
-    EXPECT_EQ(v.component_count, 1);
+    EXPECT_EQ(v.network.not_consumable, bits("11111111"));
+    EXPECT_EQ(v.network.component, std::vector<int>(8, 1));
+    EXPECT_EQ(v.network.component_count, 1);
 }
 
 TEST(NetworkIndex, EmptyModel) {
-    Vistrel v;
-    v.model->compartments["c"] = Compartment();
-    v.rebuild_network();
-    EXPECT_EQ(v.node_count, 0);
-    EXPECT_EQ(v.component_count, 0);
-    EXPECT_TRUE(v.edges.empty());
-    EXPECT_TRUE(v.outlines.empty());
+    Network_fixture v;
+    v.model.compartments["c"] = Compartment();
+    v.rebuild();
+    EXPECT_EQ(v.network.node_count, 0);
+    EXPECT_EQ(v.network.component_count, 0);
+    EXPECT_TRUE(v.network.edges.empty());
+    EXPECT_TRUE(v.network.outlines.empty());
 }
 
 TEST(NetworkIndex, PropagationOnChainAndCycle) {
@@ -123,133 +123,91 @@ TEST(NetworkIndex, PropagationOnChainAndCycle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Vistrel v;
-        c.build(*v.model);
-        v.rebuild_network();
-        EXPECT_EQ(v.not_producible, bits(c.not_producible));
-        EXPECT_EQ(v.not_consumable, bits(c.not_consumable));
-        EXPECT_EQ(v.endpoint_species, bits(c.endpoints));
+        Network_fixture v;
+        c.build(v.model);
+        v.rebuild();
+        EXPECT_EQ(v.network.not_producible, bits(c.not_producible));
+        EXPECT_EQ(v.network.not_consumable, bits(c.not_consumable));
+        EXPECT_EQ(v.network.endpoint_species, bits(c.endpoints));
     }
 }
 
 TEST(NetworkIndex, HiddenRecordsAndComponents) {
-    Vistrel v;
-    add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
-    add_reaction(*v.model, "R2", {{"H", 1.0}}, {{"C", 1.0}});
-    add_reaction(*v.model, "R3", {{"B", 1.0}}, {{"B", 1.0}}, true);
-    add_species(*v.model, "L");
-    v.model->species["H"].hidden = true;
-    v.model->species["H"].blocked = {false, true, false};
-    v.rebuild_network();
+    Network_fixture v;
+    add_reaction(v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    add_reaction(v.model, "R2", {{"H", 1.0}}, {{"C", 1.0}});
+    add_reaction(v.model, "R3", {{"B", 1.0}}, {{"B", 1.0}}, true);
+    add_species(v.model, "L");
+    v.model.species["H"].hidden = true;
+    v.rebuild();
     // Elements: R1 0, R2 1, R3 2, A 3, B 4, C 5, L 6.
-    EXPECT_EQ(v.node_count, 7);
-    EXPECT_TRUE(v.reaction_inputs[1].empty()); // its only reactant is hidden: R2 is a source
-    EXPECT_EQ(v.not_producible, bits("1011101"));
-    EXPECT_EQ(v.reversible_touching[1], (std::vector<int>{2, 2}));
-    EXPECT_EQ(v.endpoint_species, bits("1010")); // B touches one reversible reaction twice
-    EXPECT_EQ(v.disjoint_species, bits("0001"));
-    EXPECT_EQ(v.component, (std::vector<int>{1, 2, 1, 1, 1, 2, 3}));
-    EXPECT_EQ(v.component_count, 3);
-    // Blocked sets cover hidden records too, in map order: A B C H L.
-    EXPECT_EQ(v.blocked_sets[1].species, bits("00010"));
-}
-
-TEST(NetworkIndex, ReactionStatusChoosesShownFlags) {
-    Vistrel v;
-    small_network(*v.model);
-    v.model->species["D"].hidden = true;
-    // Per method, blocked: FBA R1 and A; Bidirectional R2 and D (hidden); Dynamic R4 and C.
-    v.model->reactions["R1"].blocked[0] = true;
-    v.model->species["A"].blocked[0] = true;
-    v.model->reactions["R2"].blocked[1] = true;
-    v.model->species["D"].blocked[1] = true;
-    v.model->reactions["R4"].blocked[2] = true;
-    v.model->species["C"].blocked[2] = true;
-    v.rebuild_network();
-    EXPECT_EQ(v.shown_blocked_elements, bits("0000000")); // status 0 at construction
-
-    struct Case {
-        int id;
-        int status_after;
-        const char* elements;
-    };
-    const Case cases[] = {{1, 1, "1000100"}, {2, 2, "0100000"}, {3, 3, "0001001"},
-                          {4, 3, "0001001"}, {0, 0, "0000000"}, {4, 0, "0000000"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        v.redraw = false;
-        std::string reply;
-        Vistrel::on_reaction_status(&v, c.id, &reply);
-        EXPECT_EQ(v.reaction_status, c.status_after);
-        EXPECT_EQ(v.shown_blocked_elements, bits(c.elements));
-        EXPECT_EQ(v.shown_blocked_reactions.size(), 4u);
-        EXPECT_EQ(v.shown_blocked_species.size(), 3u);
-        EXPECT_TRUE(v.redraw);
-    }
-    // A rebuild shows the chosen method again for the new numbering.
-    Vistrel::on_reaction_status(&v, 1, nullptr);
-    v.model->reactions["R1"].hidden = true;
-    v.rebuild_network();
-    EXPECT_EQ(v.shown_blocked_elements, bits("000100"));
+    EXPECT_EQ(v.network.node_count, 7);
+    EXPECT_TRUE(v.network.reaction_inputs[1].empty()); // its only reactant is hidden: R2 is a source
+    EXPECT_EQ(v.network.not_producible, bits("1011101"));
+    EXPECT_EQ(v.network.reversible_touching[1], (std::vector<int>{2, 2}));
+    EXPECT_EQ(v.network.endpoint_species, bits("1010")); // B touches one reversible reaction twice
+    EXPECT_EQ(v.network.disjoint_species, bits("0001"));
+    EXPECT_EQ(v.network.component, (std::vector<int>{1, 2, 1, 1, 1, 2, 3}));
+    EXPECT_EQ(v.network.component_count, 3);
 }
 
 TEST(NetworkIndex, SelectionCarriedOverById) {
-    Vistrel v;
-    small_network(*v.model);
-    v.rebuild_network();
-    v.selected = 6;                                  // C
-    v.searched = 2;                                  // R3
-    v.module = {1, 5, 6, 7};                         // R2 B C D
-    add_reaction(*v.model, "P0", {}, {{"AA", 1.0}}); // shifts every index
-    v.model->species["D"].hidden = true;
-    v.rebuild_network();
+    Network_fixture v;
+    small_network(v.model);
+    v.rebuild();
+    v.selection.selected = 6;                       // C
+    v.selection.searched = 2;                       // R3
+    v.selection.module = {1, 5, 6, 7};              // R2 B C D
+    add_reaction(v.model, "P0", {}, {{"AA", 1.0}}); // shifts every index
+    v.model.species["D"].hidden = true;
+    v.rebuild();
     // Elements now: P0 0, R1 1, R2 2, R3 3, R4 4, A 5, AA 6, B 7, C 8.
-    EXPECT_EQ(v.selected, 8);
-    EXPECT_EQ(v.searched, 3);
-    EXPECT_EQ(v.module, (std::set<int>{2, 7, 8}));
+    EXPECT_EQ(v.selection.selected, 8);
+    EXPECT_EQ(v.selection.searched, 3);
+    EXPECT_EQ(v.selection.module, (std::set<int>{2, 7, 8}));
 
-    v.model->reactions["R3"].hidden = true;
-    v.selected = -1;
-    v.module = {0};
-    v.rebuild_network();
-    EXPECT_EQ(v.searched, -1);
-    EXPECT_EQ(v.module, std::set<int>{0}); // not carried over without a selection
+    v.model.reactions["R3"].hidden = true;
+    v.selection.selected = -1;
+    v.selection.module = {0};
+    v.rebuild();
+    EXPECT_EQ(v.selection.searched, -1);
+    EXPECT_EQ(v.selection.module, std::set<int>{0}); // not carried over without a selection
 
-    v.neighbour_view = 4;
-    v.selected = 1;
-    v.traced_reaction = 3;
-    v.traced_sources = {2};
-    v.rebuild_network();
-    EXPECT_EQ(v.selected, -1);
-    EXPECT_EQ(v.traced_reaction, -1);
-    EXPECT_TRUE(v.traced_sources.empty());
+    v.selection.neighbour_view = 4;
+    v.selection.selected = 1;
+    v.selection.traced_reaction = 3;
+    v.selection.traced_sources = {2};
+    v.rebuild();
+    EXPECT_EQ(v.selection.selected, -1);
+    EXPECT_EQ(v.selection.traced_reaction, -1);
+    EXPECT_TRUE(v.selection.traced_sources.empty());
 }
 
 TEST(NetworkIndex, OutlineSelectionFollowsItsCompartment) {
-    Vistrel v;
-    add_reaction(*v.model, "R", {{"A", 1.0}}, {{"B", 1.0}});
-    v.model->compartments["c"] = Compartment();
-    v.model->compartments["m"] = Compartment();
-    v.model->species["B"].compartment = "m";
-    v.rebuild_network();
-    ASSERT_EQ(v.outlines.size(), 2u);
-    v.selected = -3;                     // "m"
-    v.module = {0, 1, 2};                // R A B
-    v.model->species["A"].hidden = true; // "c" loses its outline
-    v.rebuild_network();
-    ASSERT_EQ(v.outlines.size(), 1u);
-    EXPECT_EQ(v.selected, -2);
+    Network_fixture v;
+    add_reaction(v.model, "R", {{"A", 1.0}}, {{"B", 1.0}});
+    v.model.compartments["c"] = Compartment();
+    v.model.compartments["m"] = Compartment();
+    v.model.species["B"].compartment = "m";
+    v.rebuild();
+    ASSERT_EQ(v.network.outlines.size(), 2u);
+    v.selection.selected = -3;          // "m"
+    v.selection.module = {0, 1, 2};     // R A B
+    v.model.species["A"].hidden = true; // "c" loses its outline
+    v.rebuild();
+    ASSERT_EQ(v.network.outlines.size(), 1u);
+    EXPECT_EQ(v.selection.selected, -2);
     // A selection was there, so the module follows by id too: R 0, B 1 now.
-    EXPECT_EQ(v.module, (std::set<int>{0, 1}));
-    v.model->species["B"].hidden = true;
-    v.rebuild_network();
-    EXPECT_EQ(v.selected, -1);
+    EXPECT_EQ(v.selection.module, (std::set<int>{0, 1}));
+    v.model.species["B"].hidden = true;
+    v.rebuild();
+    EXPECT_EQ(v.selection.selected, -1);
 }
 
 TEST(NetworkIndex, RebuildCountsSinceCheck) {
-    Vistrel v;
-    small_network(*v.model);
-    v.rebuild_network();
-    v.rebuild_network();
-    EXPECT_EQ(v.rebuilds_since_check, 2);
+    Network_fixture v;
+    small_network(v.model);
+    v.rebuild();
+    v.rebuild();
+    EXPECT_EQ(v.selection.rebuilds_since_check, 2);
 }

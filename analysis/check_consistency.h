@@ -1,0 +1,28 @@
+#pragma once
+
+#include "analysis/check_results.h"
+
+#include <vector>
+
+class FBA_model;
+
+// The consistency check: numbers every record, runs the FBA RodovUreruz (with error tracing),
+// with all_methods also the Bidirectional RodovUreruz and the Dynamic method, prints their lines
+// and writes the results into `check`, `trace` and the records' `blocked` flags.
+// Returns the number of components the FBA pass traced (a component with reactions and
+// species); a model without reactions or species ends the check early with 0 and nothing but
+// the numbering rewritten.
+int check_model(FBA_model& model, bool all_methods, bool print_times, Check_results& check,
+                Error_trace& trace);
+
+// Species bits of check_species: blocked unless a reaction whose bit is clear touches it.
+std::vector<bool> blocked_species_from_reactions(const Check_results& check,
+                                                 const std::vector<bool>& reactions);
+// Reaction bits of check_reactions: blocked when an input is blocked and, for a reversible
+// reaction, an output too.
+std::vector<bool> blocked_reactions_from_species(const Check_results& check,
+                                                 const std::vector<bool>& species);
+
+// The Dynamic method over the components of the last numbering: writes blocked set 2 and prints
+// its line.
+void run_dynamic_method(Check_results& check, bool print_times);

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "model/fba_model.h"
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+
+// Load, save, load again, and what the two loads disagree on; shared by the fuzz target and the
+// regression test that replays the inputs it found.
+
+struct Round_trip {
+    int load_result = 0;  // of the first load
+    int save_result = 0;  // when the first load succeeded
+    int again_result = 0; // of the load of the saved file
+    FBA_model first;
+    std::string difference; // empty when the two loads agree
+};
+
+inline bool same_number(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+template <typename Record>
+std::string different_ids(const char* kind, const std::map<std::string, Record>& a,
+                          const std::map<std::string, Record>& b) {
+    auto i = a.begin();
+    auto j = b.begin();
+    for (; i != a.end() && j != b.end(); ++i, ++j) {
+        if (i->first != j->first) {
+            return std::string(kind) + " id '" + i->first + "' came back as '" + j->first + "'";
+        }
+    }
+    if (a.size() != b.size()) {
+        return std::string(kind) + " count " + std::to_string(a.size()) + " came back as " +
+               std::to_string(b.size());
+    }
+    return "";
+}
+
+inline std::string different_references(const std::string& reaction, const char* side,
+                                        const std::map<std::string, double>& a,
+                                        const std::map<std::string, double>& b) {
+    std::string ids = different_ids(side, a, b);
+    if (!ids.empty()) {
+        return "reaction " + reaction + ": " + ids;
+    }
+    for (const auto& entry : a) {
+        const double other = b.at(entry.first);
+        if (!same_number(entry.second, other)) {
+            std::ostringstream out;
+            out.precision(17);
+            out << "reaction " << reaction << ": " << side << " " << entry.first << " stoichiometry "
+                << entry.second << " came back as " << other;
+            return out.str();
+        }
+    }
+    return "";
+}
+
+inline std::string model_difference(const FBA_model& a, const FBA_model& b) {
+    std::string found = different_ids("compartment", a.compartments, b.compartments);
+    if (found.empty()) {
+        found = different_ids("species", a.species, b.species);
+    }
+    if (found.empty()) {
+        found = different_ids("reaction", a.reactions, b.reactions);
+    }
+    for (auto i = a.reactions.begin(); found.empty() && i != a.reactions.end(); ++i) {
+        const Reaction& r = i->second;
+        const Reaction& other = b.reactions.at(i->first);
+        found = different_references(i->first, "reactant", r.reactants, other.reactants);
+        if (found.empty()) {
+            found = different_references(i->first, "product", r.products, other.products);
+        }
+        if (found.empty() && (!same_number(r.lower_bound, other.lower_bound) ||
+                              !same_number(r.upper_bound, other.upper_bound) ||
+                              !same_number(r.objective_coefficient, other.objective_coefficient) ||
+                              r.reversible != other.reversible)) {
+            std::ostringstream out;
+            out.precision(17);
+            out << "reaction " << i->first << ": bounds, objective, reversible " << r.lower_bound << " "
+                << r.upper_bound << " " << r.objective_coefficient << " " << r.reversible
+                << " came back as " << other.lower_bound << " " << other.upper_bound << " "
+                << other.objective_coefficient << " " << other.reversible;
+            found = out.str();
+        }
+    }
+    return found;
+}
+
+// Loads input; when that succeeds, saves it to saved and loads that file.
+inline Round_trip round_trip(const std::string& input, const std::string& saved) {
+    Round_trip trip;
+    trip.load_result = trip.first.load(input);
+    if (trip.load_result != 0) {
+        return trip;
+    }
+    trip.save_result = trip.first.save_sbml(saved);
+    if (trip.save_result != 0) {
+        trip.difference = "the save failed with " + std::to_string(trip.save_result);
+        return trip;
+    }
+    FBA_model again;
+    trip.again_result = again.load(saved);
+    if (trip.again_result != 0) {
+        trip.difference = "the saved file loads with " + std::to_string(trip.again_result);
+        return trip;
+    }
+    trip.difference = model_difference(trip.first, again);
+    return trip;
+}

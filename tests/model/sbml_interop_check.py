@@ -1,0 +1,76 @@
+"""Checks with libSBML and COBRApy that a model saved by Quillmap reads as its original did.
+
+Usage: sbml_interop_check.py ORIGINAL SAVED
+Exit 0 when they agree, 1 with the differences on stderr, 77 when libSBML or COBRApy is missing.
+"""
+import logging
+import math
+import sys
+
+try:
+    import cobra
+    import libsbml
+except ImportError as error:
+    print("skipped: %s" % error, file=sys.stderr)
+    sys.exit(77)
+
+logging.disable(logging.WARNING)
+
+
+def libsbml_errors(path):
+    document = libsbml.readSBMLFromFile(path)
+    errors = []
+    for i in range(document.getNumErrors()):
+        error = document.getError(i)
+        if error.getSeverity() >= libsbml.LIBSBML_SEV_ERROR:
+            errors.append("%s %d: %s" % (error.getSeverityAsString(), error.getErrorId(), error.getMessage().strip()))
+    return errors
+
+
+def same(a, b):
+    return a == b or (math.isnan(a) and math.isnan(b)) or abs(a - b) <= 1e-9 * max(1.0, abs(a), abs(b))
+
+
+def main():
+    original_path, saved_path = sys.argv[1], sys.argv[2]
+    problems = ["libSBML on the saved file: " + e for e in libsbml_errors(saved_path)[:10]]
+    original = cobra.io.read_sbml_model(original_path)
+    saved = cobra.io.read_sbml_model(saved_path)
+
+    if len(original.reactions) != len(saved.reactions):
+        problems.append("reactions: %d, saved %d" % (len(original.reactions), len(saved.reactions)))
+    for reaction in original.reactions:
+        if not saved.reactions.has_id(reaction.id):
+            problems.append("reaction %s missing" % reaction.id)
+            continue
+        other = saved.reactions.get_by_id(reaction.id)
+        if not (same(reaction.lower_bound, other.lower_bound) and same(reaction.upper_bound, other.upper_bound)):
+            problems.append("bounds of %s: %s, saved %s" % (reaction.id, reaction.bounds, other.bounds))
+        if not same(reaction.objective_coefficient, other.objective_coefficient):
+            problems.append("objective of %s: %r, saved %r"
+                            % (reaction.id, reaction.objective_coefficient, other.objective_coefficient))
+
+    if len(original.metabolites) != len(saved.metabolites):
+        problems.append("metabolites: %d, saved %d" % (len(original.metabolites), len(saved.metabolites)))
+    for metabolite in original.metabolites:
+        if not saved.metabolites.has_id(metabolite.id):
+            problems.append("metabolite %s missing" % metabolite.id)
+        elif saved.metabolites.get_by_id(metabolite.id).name != metabolite.name:
+            problems.append("name of %s: %r, saved %r"
+                            % (metabolite.id, metabolite.name, saved.metabolites.get_by_id(metabolite.id).name))
+
+    growth = original.slim_optimize()
+    saved_growth = saved.slim_optimize()
+    if not same(round(growth, 6), round(saved_growth, 6)):
+        problems.append("growth rate %.6f, saved %.6f" % (growth, saved_growth))
+
+    for line in problems[:40]:
+        print(line, file=sys.stderr)
+    if len(problems) > 40:
+        print("... %d more" % (len(problems) - 40), file=sys.stderr)
+    print("growth rate %.6f, saved %.6f; %d differences" % (growth, saved_growth, len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,62 @@
+#include "model/fba_model.h"
+#include "tests/model/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Debian's libSBML and COBRApy are modules of the system Python.
+const char* const python = "/usr/bin/python3";
+
+} // namespace
+
+// The saved models read in libSBML without errors and in COBRApy with the bounds, objective,
+// metabolite names and growth rate of the originals.
+class SbmlInterop : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(RealModels, SbmlInterop,
+                         ::testing::Values("iJO1366_L2.xml", "salmonella_STM_L2.xml"));
+
+TEST_P(SbmlInterop, LibsbmlAndCobrapyReadTheSavedModelAsTheOriginal) {
+    const std::string original = std::string(QM_MODELS_DIR) + "/" + GetParam();
+    if (!exists(original)) {
+        GTEST_SKIP() << "no model at " << original;
+    }
+    if (access(python, X_OK) != 0) {
+        GTEST_SKIP() << "no " << python;
+    }
+    const std::string saved =
+        testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_" + GetParam();
+    FBA_model model;
+    ASSERT_EQ(load_quietly(model, original), 0);
+    ASSERT_EQ(save_captured(model, saved).result, 0);
+
+    const std::string command = std::string(python) + " " + QM_SOURCE_DIR +
+                                "/tests/model/sbml_interop_check.py '" + original + "' '" + saved + "' 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
+        output += buffer;
+    }
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << output;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    std::remove(saved.c_str());
+}

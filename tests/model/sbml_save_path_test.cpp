@@ -1,0 +1,156 @@
+#include "model/fba_model.h"
+#include "tests/model/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string fresh_dir(const std::string& name) {
+    const std::string dir = testing::TempDir() + "qm_save_" + std::to_string(getpid()) + "_" + name;
+    std::system(("rm -rf '" + dir + "'").c_str());
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FBA_model small_model() {
+    FBA_model model;
+    model.model_id = "saved";
+    model.species["A"].name = "A";
+    Reaction& r = model.reactions["R"];
+    r.reactants["A"] = 1.0;
+    r.upper_bound = 1000.0;
+    return model;
+}
+
+std::string link_target(const std::string& link) {
+    char buffer[4096];
+    const ssize_t size = readlink(link.c_str(), buffer, sizeof(buffer));
+    return size < 0 ? "" : std::string(buffer, static_cast<std::size_t>(size));
+}
+
+bool is_link(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+} // namespace
+
+TEST(SbmlSavePath, ThroughSymbolicLinksTheTargetIsReplacedAndTheLinksStay) {
+    const std::string dir = fresh_dir("links");
+    const std::string elsewhere = fresh_dir("links_target");
+    write_text(elsewhere + "/real.xml", "old\n");
+    ASSERT_EQ(symlink((elsewhere + "/real.xml").c_str(), (dir + "/absolute.xml").c_str()), 0);
+    ASSERT_EQ(symlink("absolute.xml", (dir + "/chain.xml").c_str()), 0);
+    FBA_model model = small_model();
+
+    const Console_result saved = save_captured(model, dir + "/chain.xml");
+    ASSERT_EQ(saved.result, 0);
+    EXPECT_TRUE(is_link(dir + "/chain.xml"));
+    EXPECT_TRUE(is_link(dir + "/absolute.xml"));
+    EXPECT_EQ(link_target(dir + "/chain.xml"), "absolute.xml");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"absolute.xml", "chain.xml"}));
+    EXPECT_EQ(entries(elsewhere), (std::vector<std::string>{"real.xml"}));
+    FBA_model back;
+    ASSERT_EQ(load_quietly(back, elsewhere + "/real.xml"), 0);
+    EXPECT_EQ(back.model_id, "saved");
+
+    // A link to a file not there yet makes that file; a loop of links is refused.
+    ASSERT_EQ(symlink("new.xml", (dir + "/dangling.xml").c_str()), 0);
+    EXPECT_EQ(save_captured(model, dir + "/dangling.xml").result, 0);
+    EXPECT_TRUE(is_link(dir + "/dangling.xml"));
+    EXPECT_EQ(load_quietly(back, dir + "/new.xml"), 0);
+    ASSERT_EQ(symlink("loop_b.xml", (dir + "/loop_a.xml").c_str()), 0);
+    ASSERT_EQ(symlink("loop_a.xml", (dir + "/loop_b.xml").c_str()), 0);
+    const Console_result loop = save_captured(model, dir + "/loop_a.xml");
+    EXPECT_EQ(loop.result, 1);
+    EXPECT_EQ(loop.output, "");
+    EXPECT_TRUE(is_link(dir + "/loop_a.xml"));
+}
+
+TEST(SbmlSavePath, FileTheUserMayNotWriteStaysUntouched) {
+    const std::string dir = fresh_dir("read_only");
+    chmod(dir.c_str(), 0777);
+    const std::string locked = dir + "/locked.xml";
+    const std::string open = dir + "/open.xml";
+    write_text(locked, "old\n");
+    write_text(open, "old\n");
+    chmod(locked.c_str(), 0444);
+    chmod(open.c_str(), 0666);
+    // Root may write anything: the saves run as nobody then.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(9);
+        }
+        FBA_model model = small_model();
+        std::fflush(stdout);
+        const int locked_result = model.save_sbml(locked);
+        const int open_result = model.save_sbml(open);
+        _exit(locked_result * 2 + open_result);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "locked saved 1 and open saved 0";
+    EXPECT_EQ(read_text(locked), "old\n");
+    struct stat info {};
+    ASSERT_EQ(stat(locked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    EXPECT_NE(read_text(open), "old\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"locked.xml", "open.xml"}));
+}
+
+TEST(SbmlSavePath, NamesUpToTheLimitSave) {
+    const std::string dir = fresh_dir("long_name");
+    FBA_model model = small_model();
+    for (const std::size_t length : {250u, 255u}) {
+        const std::string name = std::string(length - 4, 'm') + ".xml";
+        const Console_result saved = save_captured(model, dir + "/" + name);
+        EXPECT_EQ(saved.result, 0) << length;
+        FBA_model back;
+        EXPECT_EQ(load_quietly(back, dir + "/" + name), 0) << length;
+        // Saving again replaces the file in place.
+        EXPECT_EQ(save_captured(model, dir + "/" + name).result, 0) << length;
+    }
+    EXPECT_EQ(entries(dir).size(), 2u);
+}
+
+TEST(SbmlSavePath, PipeAtTheNameIsRefusedWithoutWaiting) {
+    const std::string dir = fresh_dir("pipe");
+    const std::string pipe = dir + "/pipe.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    FBA_model model = small_model();
+    const Console_result saved = save_captured(model, pipe);
+    EXPECT_EQ(saved.result, 1);
+    EXPECT_EQ(saved.output, "");
+    struct stat info {};
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"pipe.xml"}));
+}
