@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-Role_map reaction_roles;
-Role_map species_roles;
+thread_local Role_map reaction_roles;
+thread_local Role_map species_roles;
 
 void assign_reaction_roles(const Role_map& roles) {
     if (&roles != &reaction_roles)

@@ -5,9 +5,10 @@
 #include <map>
 #include <set>
 
-// Roles of the component under work; rewritten at the start of every component pass.
-extern Role_map reaction_roles;
-extern Role_map species_roles;
+// Roles of the component under work; rewritten at the start of every component pass. One pair per
+// thread, so that passes on their own threads each keep their own.
+extern thread_local Role_map reaction_roles;
+extern thread_local Role_map species_roles;
 void assign_reaction_roles(const Role_map& roles);
 void assign_species_roles(const Role_map& roles);
 
