@@ -4,6 +4,8 @@
 #include "model/fba_model.h"
 
 #include <cstdio>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -68,6 +70,13 @@ int number_check_network(const FBA_model& m, Check_results& check) {
     return label_all_components(check.check_neighbours, check.check_labels);
 }
 
+// printf into `line`, then onto `lines`.
+template <typename... Args>
+void append(std::string& lines, char* line, std::size_t size, const char* format, Args... args) {
+    std::snprintf(line, size, format, args...);
+    lines += line;
+}
+
 void clear_error_trace(Error_trace& trace) {
     trace.error_source_types.clear();
     trace.error_groups.clear();
@@ -77,37 +86,44 @@ void clear_error_trace(Error_trace& trace) {
     trace.last_source_id = 1;
 }
 
-void print_pass_lines(int pass, const Pass_counters& counters, int explained, bool print_times) {
+// The console lines of one pass.
+std::string pass_lines(int pass, const Pass_counters& counters, int explained, bool print_times) {
+    std::string lines;
+    char line[256];
     const int total = counters.uni + counters.bidir;
     const double checking = counters.heuristic_time + counters.optimisation_time;
     if (pass == method_fba) {
-        std::printf("\n%i (uni: %i bidir: %i) reactions found blocked by the FBA RodovUreruz method in "
-                    "%i(%i) iterations!\n",
-                    total, counters.uni, counters.bidir, counters.iteration_total,
-                    counters.largest_iterations);
+        append(lines, line, sizeof line,
+               "\n%i (uni: %i bidir: %i) reactions found blocked by the FBA RodovUreruz method in "
+               "%i(%i) iterations!\n",
+               total, counters.uni, counters.bidir, counters.iteration_total, counters.largest_iterations);
         if (total != explained) {
-            std::printf("(NB! The inconsitency sources for %i of these reactions could not be found!)\n",
-                        total - explained);
+            append(lines, line, sizeof line,
+                   "(NB! The inconsitency sources for %i of these reactions could not be found!)\n",
+                   total - explained);
         }
         if (print_times) {
-            std::printf("Consistency checking took %f (heur: %f, opt: %f) sec, and the error finding took "
-                        "%f sec.\n",
-                        checking, counters.heuristic_time, counters.optimisation_time, counters.error_time);
+            append(lines, line, sizeof line,
+                   "Consistency checking took %f (heur: %f, opt: %f) sec, and the error finding took "
+                   "%f sec.\n",
+                   checking, counters.heuristic_time, counters.optimisation_time, counters.error_time);
         }
     } else {
-        std::printf("%i reactions found blocked by the Bidirectional RodovUreruz method in %i(%i) "
-                    "iterations!\n",
-                    total, counters.iteration_total, counters.largest_iterations);
+        append(lines, line, sizeof line,
+               "%i reactions found blocked by the Bidirectional RodovUreruz method in %i(%i) "
+               "iterations!\n",
+               total, counters.iteration_total, counters.largest_iterations);
         if (print_times) {
-            std::printf("Consistency checking took %f (heur: %f, opt: %f) sec.\n", checking,
-                        counters.heuristic_time, counters.optimisation_time);
+            append(lines, line, sizeof line, "Consistency checking took %f (heur: %f, opt: %f) sec.\n",
+                   checking, counters.heuristic_time, counters.optimisation_time);
         }
     }
+    return lines;
 }
 
-// One RodovUreruz pass (0 FBA, 1 Bidirectional) over every component. Returns the number of
-// components traced.
-int run_rodov_pass(int pass, bool print_times, Check_results& check, Error_trace& trace) {
+// One RodovUreruz pass (0 FBA, 1 Bidirectional) over every component; its console lines go to `lines`.
+// Returns the number of components traced.
+int run_rodov_pass(int pass, bool print_times, Check_results& check, Error_trace& trace, std::string& lines) {
     Pass_counters counters;
     if (pass == method_fba) {
         clear_error_trace(trace);
@@ -133,7 +149,9 @@ int run_rodov_pass(int pass, bool print_times, Check_results& check, Error_trace
             }
         }
     }
-    print_pass_lines(pass, counters, static_cast<int>(trace.reaction_errors.size()), print_times);
+    // The Bidirectional pass leaves the error tracing alone; it may be filling on another thread.
+    const int explained = pass == method_fba ? static_cast<int>(trace.reaction_errors.size()) : 0;
+    lines = pass_lines(pass, counters, explained, print_times);
     return traced;
 }
 
@@ -168,11 +186,27 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
     }
     check.check_components =
         build_component_matrices(model, check.check_labels, component_total, check.check_species_position);
+    warn_unreliable_coefficients(check.check_components, check.check_ids);
 
-    const int traced = run_rodov_pass(method_fba, print_times, check, trace);
+    // The three methods write disjoint parts of the results and read only the numbering, so they run
+    // at once; their lines are printed in the order of the methods.
+    std::string fba_lines;
+    std::string bidirectional_lines;
+    std::string dynamic_lines;
+    std::thread bidirectional;
+    std::thread dynamic;
     if (all_methods) {
-        run_rodov_pass(method_bidirectional, print_times, check, trace);
-        run_dynamic_method(check, print_times);
+        bidirectional = std::thread(
+            [&] { run_rodov_pass(method_bidirectional, print_times, check, trace, bidirectional_lines); });
+        dynamic = std::thread([&] { dynamic_lines = dynamic_method_lines(check, print_times); });
+    }
+    const int traced = run_rodov_pass(method_fba, print_times, check, trace, fba_lines);
+    std::fputs(fba_lines.c_str(), stdout);
+    if (all_methods) {
+        bidirectional.join();
+        dynamic.join();
+        std::fputs(bidirectional_lines.c_str(), stdout);
+        std::fputs(dynamic_lines.c_str(), stdout);
     } else {
         // Keeps the Dynamic method's last species flags, sized to the model as it is now.
         check.blocked_sets[method_dynamic].species.resize(n_s, false);

@@ -2,6 +2,7 @@
 
 #include "analysis/check_results.h"
 
+#include <string>
 #include <vector>
 
 class FBA_model;
@@ -26,3 +27,5 @@ std::vector<bool> blocked_reactions_from_species(const Check_results& check,
 // The Dynamic method over the components of the last numbering: writes blocked set 2 and prints
 // its line.
 void run_dynamic_method(Check_results& check, bool print_times);
+// The same, returning its lines instead of printing them.
+std::string dynamic_method_lines(Check_results& check, bool print_times);

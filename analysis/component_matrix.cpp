@@ -3,6 +3,8 @@
 #include "model/fba_model.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 Role_maps build_role_maps(const std::vector<Sparse_row>& matrix, const std::vector<bool>& reversible) {
     Role_maps maps;
@@ -86,4 +88,33 @@ std::vector<Component_matrix> build_component_matrices(const FBA_model& model, c
         }
     }
     return components;
+}
+
+int warn_unreliable_coefficients(const std::vector<Component_matrix>& components,
+                                 const std::vector<std::string>& ids) {
+    int warnings = 0;
+    for (const Component_matrix& c : components) {
+        double smallest = 0.0;
+        double largest = 0.0;
+        bool any = false;
+        for (const Sparse_row& row : c.matrix) {
+            for (const auto& entry : row) {
+                const double magnitude = std::fabs(entry.second);
+                if (!any || magnitude < smallest)
+                    smallest = magnitude;
+                if (!any || magnitude > largest || std::isnan(magnitude))
+                    largest = magnitude;
+                any = true;
+            }
+        }
+        const bool exact = smallest >= smallest_exact_coefficient && largest <= largest_exact_coefficient;
+        if (!any || c.reactions.empty() || exact)
+            continue;
+        const int first = c.reactions.front();
+        std::printf("\nWarning! Stoichiometric coefficients from %g to %g in the component of reaction %s: "
+                    "its blocked reactions and species may be unreliable.\n",
+                    smallest, largest, first < static_cast<int>(ids.size()) ? ids[first].c_str() : "?");
+        ++warnings;
+    }
+    return warnings;
 }

@@ -53,3 +53,12 @@ class FBA_model;
 std::vector<Component_matrix> build_component_matrices(const FBA_model& model, const std::vector<int>& labels,
                                                        int component_count,
                                                        const std::map<std::string, int>& species_position);
+
+// Coefficient magnitudes the check decides exactly; beyond them rounding can flip a verdict.
+constexpr double smallest_exact_coefficient = 1e-9;
+constexpr double largest_exact_coefficient = 1e9;
+
+// Prints one warning per component with a coefficient outside the exact range, naming the component
+// by the id of its first reaction (ids in check numbering). Returns the number of warnings.
+int warn_unreliable_coefficients(const std::vector<Component_matrix>& components,
+                                 const std::vector<std::string>& ids);

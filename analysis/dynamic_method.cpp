@@ -5,6 +5,10 @@
 #include <cstdio>
 
 void run_dynamic_method(Check_results& check, bool print_times) {
+    std::fputs(dynamic_method_lines(check, print_times).c_str(), stdout);
+}
+
+std::string dynamic_method_lines(Check_results& check, bool print_times) {
     const int n_r = check.check_reactions;
     std::vector<bool> blocked_species(check.check_species, false);
     const double start = check_clock();
@@ -43,10 +47,15 @@ void run_dynamic_method(Check_results& check, bool print_times) {
     for (bool bit : set.species) {
         species += bit ? 1 : 0;
     }
-    std::printf("%i reactions and %i species found blocked by the Dynamic method!\n", reactions, species);
+    char line[160];
+    std::snprintf(line, sizeof line, "%i reactions and %i species found blocked by the Dynamic method!\n",
+                  reactions, species);
+    std::string lines = line;
     if (print_times) {
-        std::printf("The dynamic algorithm took %f sec.\n", seconds);
+        std::snprintf(line, sizeof line, "The dynamic algorithm took %f sec.\n", seconds);
+        lines += line;
     }
+    return lines;
 }
 
 std::vector<bool> blocked_reactions_from_species(const Check_results& check,

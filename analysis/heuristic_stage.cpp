@@ -306,8 +306,7 @@ bool merge_pair(const Combination_entry& a, const Combination_entry& b, Combinat
         if (!b.reversible)
             ca.reversible = false;
     }
-    for (const auto& entry : cb.coefficients)
-        ca.coefficients.emplace(entry.first, entry.second);
+    absorb_coefficients(ca, cb);
     for (const auto& entry : cb.species_reactions)
         ca.species_reactions[entry.first].insert(entry.second.begin(), entry.second.end());
     merge_into_combination(ca, cb.reasons);
@@ -342,15 +341,13 @@ std::set<int> merge_parallel_group(Combination_set& combinations, std::set<int> 
     c0.reversible = two_way;
     std::set<int> result;
     for (int k : group) {
-        const Reaction_combination& c = combinations.at(k);
-        if (k != k0) {
-            for (const auto& entry : c.coefficients)
-                c0.coefficients.emplace(entry.first, entry.second);
-        }
+        Reaction_combination& c = combinations.at(k);
         if (two_way && group.size() > 1) {
             for (const auto& entry : c.coefficients)
                 result.insert(entry.first);
         }
+        if (k != k0)
+            absorb_coefficients(c0, c);
     }
     for (int k : group) {
         unindex_combination(k, combination_roles, species_combinations);

@@ -1,5 +1,7 @@
 #include "analysis/lp_stage.h"
 
+#include "analysis/clean_solve.h"
+
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinModel.hpp>
 
@@ -57,13 +59,43 @@ void build_model(CoinModel& model, const Lp_tables& t, const Combination_roles& 
 }
 
 // Later rounds ask only about the undecided combinations.
-void aim_at_undecided(CoinModel& model, const Lp_tables& t) {
+void aim_at_undecided(ClpSimplex& model, const Lp_tables& t) {
     for (int i = 0; i < t.n_combinations; ++i) {
         bool decided = t.state[i] != lp_undef;
         model.setRowLower(t.n_species + i, decided ? -infinite : 0.0);
-        model.setColumnObjective(t.n_combinations + i, decided ? 0.0 : 1.0);
+        model.setObjectiveCoefficient(t.n_combinations + i, decided ? 0.0 : 1.0);
     }
 }
+
+// The stage's programme, loaded once. Every solve starts from the last basis that was a clean optimum;
+// one that Clp does not report as cleanly optimal is repeated fresh with tight tolerances, and one that
+// stays unclean decides nothing.
+class Warm_programme {
+  public:
+    explicit Warm_programme(CoinModel& model) {
+        solver.setLogLevel(0);
+        solver.loadProblem(model);
+        solver.setLogLevel(0);
+    }
+    // The first `count` column activities of a clean optimum, or nothing.
+    std::vector<double> solve(int count) {
+        if (!last_basis_.empty())
+            solver.copyinStatus(last_basis_.data());
+        const long before = clean_solve_counts().solves;
+        const bool clean = solve_cleanly(solver);
+        solve_count += clean_solve_counts().solves - before;
+        if (!clean)
+            return {};
+        const int total = solver.numberRows() + solver.numberColumns();
+        last_basis_.assign(solver.statusArray(), solver.statusArray() + total);
+        const double* activities = solver.primalColumnSolution();
+        return std::vector<double>(activities, activities + count);
+    }
+    ClpSimplex solver;
+
+  private:
+    std::vector<unsigned char> last_basis_;
+};
 
 void print_round(const char* round, const Lp_tables& t, const Lp_counters& c, bool first_round) {
     int reversible = 0;
@@ -84,36 +116,14 @@ void print_round(const char* round, const Lp_tables& t, const Lp_counters& c, bo
 
 } // namespace
 
-std::vector<double> solve_flux_columns(CoinModel& model, int count) {
-    ClpSimplex simplex;
-    simplex.messageHandler()->setLogLevel(0);
-    simplex.loadProblem(model);
-    simplex.primal();
-    ++solve_count;
-    if (simplex.status() == 0 && simplex.secondaryStatus() == 0) {
-        const double* activities = simplex.primalColumnSolution();
-        return std::vector<double>(activities, activities + count);
-    }
-    // Clp marks the answer as not optimal once unscaled (flux ratios of a million and more): a
-    // combination that can carry flux could pass for dead, so the programme is solved again with
-    // tighter tolerances.
-    ClpSimplex tight;
-    tight.messageHandler()->setLogLevel(0);
-    tight.loadProblem(model);
-    tight.setPrimalTolerance(1e-9);
-    tight.setDualTolerance(1e-9);
-    tight.primal();
-    ++solve_count;
-    const double* activities = tight.primalColumnSolution();
-    return std::vector<double>(activities, activities + count);
-}
-
 long lp_stage_solve_count() {
     return solve_count.load();
 }
 
 void classify_after_solve(std::vector<int>& state, const std::vector<bool>& reversible,
                           const std::vector<double>& flux, Lp_counters& counters) {
+    if (flux.size() < state.size())
+        return; // no clean optimum: nothing is proved
     for (size_t i = 0; i < state.size(); ++i) {
         if (state[i] != lp_undef)
             continue;
@@ -245,7 +255,7 @@ void flux_ratio_weights(std::vector<double>& weights, const std::map<int, int>& 
     }
 }
 
-int pick_next_target(CoinModel& model, const std::vector<int>& state, std::vector<double> weights,
+int pick_next_target(ClpSimplex& model, const std::vector<int>& state, std::vector<double> weights,
                      const Species_combinations& species_combinations,
                      const Combination_roles& combination_roles) {
     int n_species = static_cast<int>(species_combinations.size());
@@ -270,17 +280,17 @@ int pick_next_target(CoinModel& model, const std::vector<int>& state, std::vecto
         return -1;
     for (int i = 0; i < n; ++i) {
         model.setRowLower(n_species + i, i == target ? 0.0 : -infinite);
-        model.setColumnObjective(n + i, i == target ? 1.0 : 0.0);
+        model.setObjectiveCoefficient(n + i, i == target ? 1.0 : 0.0);
     }
     return target;
 }
 
 void flip_reaction_columns(const std::vector<int>& columns, const Combination_roles& combination_roles,
-                           const std::vector<int>& keys, const std::map<int, int>& rows, CoinModel& model) {
+                           const std::vector<int>& keys, const std::map<int, int>& rows, ClpSimplex& model) {
     for (int c : columns) {
         for (const auto& entry : combination_roles.at(keys[c])) {
             int row = rows.at(entry.first);
-            model.setElement(row, c, -model.getElement(row, c));
+            model.modifyCoefficient(row, c, -model.matrix()->getCoefficient(row, c));
         }
     }
 }
@@ -306,12 +316,14 @@ std::map<int, bool> classify_reactions_by_lp(const Combination_roles& combinatio
         return result;
     flux_ratio_weights(t.weights, t.index, t.keys, species_combinations, combination_roles, t.keys[0], 1.0);
 
-    CoinModel model;
-    build_model(model, t, combination_roles);
+    CoinModel build;
+    build_model(build, t, combination_roles);
+    Warm_programme programme(build);
+    ClpSimplex& model = programme.solver;
     Lp_counters c;
     int nc = t.n_combinations;
 
-    classify_after_solve(t.state, t.reversible, solve_flux_columns(model, nc), c);
+    classify_after_solve(t.state, t.reversible, programme.solve(nc), c);
     if (verbose)
         print_round("1st", t, c, true);
 
@@ -332,7 +344,7 @@ std::map<int, bool> classify_reactions_by_lp(const Combination_roles& combinatio
                                   combination_roles, t.state, c.dead_reversible, verbose);
 
     aim_at_undecided(model, t);
-    classify_after_solve(t.state, t.reversible, solve_flux_columns(model, nc), c);
+    classify_after_solve(t.state, t.reversible, programme.solve(nc), c);
     if (verbose)
         print_round("2nd", t, c, false);
 
@@ -343,7 +355,7 @@ std::map<int, bool> classify_reactions_by_lp(const Combination_roles& combinatio
             undecided.push_back(i);
     }
     flip_reaction_columns(undecided, combination_roles, t.keys, t.rows, model);
-    classify_after_solve(t.state, t.reversible, solve_flux_columns(model, nc), c);
+    classify_after_solve(t.state, t.reversible, programme.solve(nc), c);
     if (verbose)
         print_round("3rd", t, c, false);
 
@@ -351,10 +363,14 @@ std::map<int, bool> classify_reactions_by_lp(const Combination_roles& combinatio
         int target = pick_next_target(model, t.state, t.weights, species_combinations, combination_roles);
         if (target == -1)
             break;
-        classify_after_solve(t.state, t.reversible, solve_flux_columns(model, nc), c);
+        classify_after_solve(t.state, t.reversible, programme.solve(nc), c);
+        if (t.state[target] == lp_undef && !t.reversible[target]) {
+            t.state[target] = lp_dead; // only when its solve stayed unclean
+            ++c.dead_irreversible;
+        }
         if (t.state[target] == lp_undef) {
             flip_reaction_columns({target}, combination_roles, t.keys, t.rows, model);
-            classify_after_solve(t.state, t.reversible, solve_flux_columns(model, nc), c);
+            classify_after_solve(t.state, t.reversible, programme.solve(nc), c);
         }
         if (t.state[target] == lp_undef) {
             t.state[target] = lp_dead;

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-class CoinModel;
+class ClpSimplex;
 
 // Decisions per combination index.
 constexpr int lp_undef = 0;
@@ -42,13 +42,10 @@ void flux_ratio_weights(std::vector<double>& weights, const std::map<int, int>& 
                         const std::vector<int>& keys, const Species_combinations& species_combinations,
                         const Combination_roles& combination_roles, int start_key, double w);
 // Points the programme at the undecided combination of greatest weight; -1 when none is undecided.
-int pick_next_target(CoinModel& model, const std::vector<int>& state, std::vector<double> weights,
+int pick_next_target(ClpSimplex& model, const std::vector<int>& state, std::vector<double> weights,
                      const Species_combinations& species_combinations,
                      const Combination_roles& combination_roles);
 void flip_reaction_columns(const std::vector<int>& columns, const Combination_roles& combination_roles,
-                           const std::vector<int>& keys, const std::map<int, int>& rows, CoinModel& model);
-
-// Primal simplex on a fresh solver object, silent; the first `count` column activities.
-std::vector<double> solve_flux_columns(CoinModel& model, int count);
+                           const std::vector<int>& keys, const std::map<int, int>& rows, ClpSimplex& model);
 // Simplex solves made by this stage since the program started.
 long lp_stage_solve_count();

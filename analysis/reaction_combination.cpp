@@ -1,9 +1,10 @@
 #include "analysis/reaction_combination.h"
 
 #include <cmath>
+#include <utility>
 
-Role_map reaction_roles;
-Role_map species_roles;
+thread_local Role_map reaction_roles;
+thread_local Role_map species_roles;
 
 void assign_reaction_roles(const Role_map& roles) {
     if (&roles != &reaction_roles)
@@ -28,7 +29,7 @@ Net_coefficient net_species_coefficient(const Reaction_combination& c, int s) {
     const auto& roles = species_roles.at(s);
     for (int r : c.species_reactions.at(s)) {
         const Role& role = roles.at(r);
-        double term = (role.code % 2 == 1 ? 1.0 : -1.0) * c.coefficients.at(r) * role.weight;
+        double term = (role.code % 2 == 1 ? 1.0 : -1.0) * c.multiplier(r) * role.weight;
         if ((term > 0 && previous == -1) || (term < 0 && previous == 1))
             net.monotone = false;
         net.x += term;
@@ -40,8 +41,27 @@ Net_coefficient net_species_coefficient(const Reaction_combination& c, int s) {
 }
 
 void scale_combination(Reaction_combination& c, double factor) {
-    for (auto& entry : c.coefficients)
-        entry.second *= factor;
+    c.scale *= factor;
+}
+
+void absorb_coefficients(Reaction_combination& into, Reaction_combination& from) {
+    if (from.coefficients.size() > into.coefficients.size()) {
+        std::swap(into.coefficients, from.coefficients);
+        std::swap(into.scale, from.scale);
+        // What was `into`'s keeps its multipliers: on a shared reaction its own entry wins.
+        for (auto& entry : from.coefficients) {
+            auto found = into.coefficients.find(entry.first);
+            if (found != into.coefficients.end())
+                found->second = entry.second * from.scale / into.scale;
+            else
+                into.coefficients.emplace(entry.first, entry.second * from.scale / into.scale);
+        }
+    } else {
+        for (const auto& entry : from.coefficients)
+            into.coefficients.emplace(entry.first, entry.second * from.scale / into.scale);
+    }
+    from.coefficients.clear();
+    from.scale = 1.0;
 }
 
 void merge_into_combination(Reaction_combination& c, Reasons reasons) {

@@ -67,11 +67,13 @@ void print_histogram(const std::map<int, int>& histogram) {
 bool build_spec_similar_groups(Combination_set& combinations, Combination_roles& combination_roles,
                                Species_combinations& species_combinations, std::set<int>& revived_reactions,
                                bool verbose) {
-    std::map<std::set<int>, std::set<int>> groups;
+    // Keyed by the ascending species list, which orders as the set of those species would.
+    std::map<std::vector<int>, std::set<int>> groups;
+    std::vector<int> species;
     for (const auto& [k, roles] : combination_roles) {
-        std::set<int> species;
+        species.clear();
         for (const auto& entry : roles)
-            species.insert(species.end(), entry.first);
+            species.push_back(entry.first);
         groups[species].insert(k);
     }
     if (verbose) {

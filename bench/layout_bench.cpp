@@ -69,7 +69,8 @@ int main() {
         best_layout = layout_ms < best_layout ? layout_ms : best_layout;
     }
     std::printf("iJO1366_L2.xml: %d elements, %zu graph nodes, %zu graph edges, %d without position\n",
-                v.network.node_count, plan.node_names.size(), plan.edge_names.size(), result.missing_positions);
+                v.network.node_count, plan.node_names.size(), plan.edge_names.size(),
+                result.missing_positions);
     std::printf("best of %d: graph plan %.2f ms, sfdp layout %.1f ms (plan is %.2f %% of the layout)\n",
                 repeats, best_plan, best_layout, 100.0 * best_plan / best_layout);
     std::printf("goal: layout and first frame under 3000 ms\n");

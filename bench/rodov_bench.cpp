@@ -1,30 +1,56 @@
-// The full consistency check on every real model: time per pass (the check's own "-time" lines),
-// solves per pass, peak memory, and a flux-variability baseline on Clp for comparison.
-#include "analysis/check_clock.h"
-#include "analysis/error_tracing.h"
-#include "analysis/lp_stage.h"
-#include "app/vistrel.h"
+// The full consistency check on every real model: time and solves per pass, peak memory, and two
+// peers in the same run: a flux-variability baseline on Clp and COBRApy's flux-variability analysis.
 #include "bench/bench_util.h"
 #include "tests/analysis/flux_reference.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-long solves_so_far() {
-    return lp_stage_solve_count() + error_tracing_solve_count();
-}
+const int cobrapy_limit = 240; // seconds
 
-int dynamic_programmes(const Vistrel& v) {
-    int count = 0;
-    for (const Component_matrix& c : v.check.check_components)
-        count += !c.reactions.empty() && !c.species.empty() ? 1 : 0;
-    return count;
+void bench_model(const std::string& folder, const std::string& name) {
+    Vistrel v;
+    if (!load_quietly(v, folder + "/" + name)) {
+        std::printf("%s: could not be loaded\n", name.c_str());
+        return;
+    }
+    const Pass_figures f = measure_passes(v);
+    const long peak = peak_kilobytes();
+    std::size_t non_zeros = 0;
+    for (const Component_matrix& c : v.check.check_components) {
+        for (const Sparse_row& row : c.matrix)
+            non_zeros += row.size();
+    }
+
+    double start = check_clock();
+    const Flux_reference fva_fba = reference_blocked(*v.model, false, false);
+    const Flux_reference fva_bidir = reference_blocked(*v.model, true, false);
+    const double baseline = check_clock() - start;
+    const bool same = fva_fba.blocked == v.check.blocked_sets[0].reactions &&
+                      fva_bidir.blocked == v.check.blocked_sets[1].reactions;
+
+    int cobrapy_blocked = -1;
+    const double cobrapy = cobrapy_fva_seconds(std::string(QM_BENCH_DIR) + "/cobra_fva.py",
+                                               folder + "/" + name, cobrapy_limit, cobrapy_blocked);
+
+    std::printf("\n==== %s: %zu reactions, %zu species, %zu non-zeros, %zu components\n", name.c_str(),
+                v.model->reactions.size(), v.model->species.size(), non_zeros,
+                v.check.check_components.size());
+    std::printf("%s", f.lines.c_str());
+    print_passes(f);
+    std::printf("  peak memory %ld kB\n", peak);
+    std::printf("  Clp flux-variability baseline %.3f s (%i + %i solves): %.1fx the full check; sets %s\n",
+                baseline, fva_fba.solves, fva_bidir.solves, baseline / f.full, same ? "agree" : "DIFFER");
+    if (cobrapy >= 0.0) {
+        std::printf("  COBRApy flux_variability_analysis %.3f s (%i blocked): %.1fx the full check\n",
+                    cobrapy, cobrapy_blocked, cobrapy / f.full);
+    } else if (access("/usr/bin/python3", X_OK) == 0) {
+        std::printf("  COBRApy flux_variability_analysis: not run (python3-cobra absent) or past %i s\n",
+                    cobrapy_limit);
+    }
 }
 
 } // namespace
@@ -33,7 +59,7 @@ int dynamic_programmes(const Vistrel& v) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string folder = QM_MODELS_DIR;
-    std::vector<std::string> files = model_files(folder);
+    const std::vector<std::string> files = model_files(folder);
     if (files.empty()) {
         std::printf("no models in %s\n", folder.c_str());
         return 0;
@@ -41,53 +67,9 @@ int main(int argc, char** argv) {
     for (const std::string& name : files) {
         if (argc > 1 && name.find(argv[1]) == std::string::npos)
             continue;
-        Vistrel v;
-        v.print_times = true;
-        std::printf("\n==== %s\n", name.c_str());
-        std::fflush(stdout);
-        // The reader's warnings are not what is measured here.
-        int saved = dup(1);
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, 1);
-        close(null_fd);
-        int loaded = v.model->load(folder + "/" + name);
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-        if (loaded != 0) {
-            std::printf("load failed (%i)\n", loaded);
-            continue;
-        }
-
-        std::printf("-- FBA RodovUreruz alone:");
-        long before = solves_so_far();
-        double start = check_clock();
-        v.check_consistency(false);
-        double fba_only = check_clock() - start;
-        long fba_solves = solves_so_far() - before;
-
-        std::printf("-- full check:");
-        before = solves_so_far();
-        start = check_clock();
-        v.check_consistency(true);
-        double full = check_clock() - start;
-        long rodov_solves = solves_so_far() - before;
-
-        start = check_clock();
-        Flux_reference fva_fba = reference_blocked(*v.model, false, false);
-        Flux_reference fva_bidir = reference_blocked(*v.model, true, false);
-        double baseline = check_clock() - start;
-        bool same = fva_fba.blocked == v.check.blocked_sets[0].reactions &&
-                    fva_bidir.blocked == v.check.blocked_sets[1].reactions;
-
-        std::printf("reactions %zu, species %zu, components %zu\n", v.model->reactions.size(),
-                    v.model->species.size(), v.check.check_components.size());
-        std::printf("full check %.3f s (FBA pass alone %.3f s)\n", full, fba_only);
-        std::printf("solves: FBA %ld, Bidirectional %ld, Dynamic %i\n", fba_solves, rodov_solves - fba_solves,
-                    dynamic_programmes(v));
-        std::printf("peak memory %ld kB\n", peak_kilobytes());
-        std::printf("flux-variability baseline %.3f s (%i + %i solves), %.1fx the full check; sets %s\n",
-                    baseline, fva_fba.solves, fva_bidir.solves, baseline / full, same ? "agree" : "DIFFER");
+        in_child([&] { bench_model(folder, name); });
     }
+    std::printf(
+        "\ngoals: full check on iJO1366 at most 1.5 s; at least 10x faster than COBRApy where it finishes\n");
     return 0;
 }

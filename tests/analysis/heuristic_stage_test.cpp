@@ -60,8 +60,8 @@ TEST(MergePair, ScalesSoTheSpeciesCancels) {
         }
         ASSERT_EQ(stage.set.size(), 1u) << c.name;
         const Reaction_combination& merged = stage.set.at(0);
-        EXPECT_DOUBLE_EQ(merged.coefficients.at(0), c.a_multiplier) << c.name;
-        EXPECT_DOUBLE_EQ(merged.coefficients.at(1), c.b_multiplier) << c.name;
+        EXPECT_DOUBLE_EQ(merged.multiplier(0), c.a_multiplier) << c.name;
+        EXPECT_DOUBLE_EQ(merged.multiplier(1), c.b_multiplier) << c.name;
         EXPECT_EQ(merged.reversible, c.reversible_after) << c.name;
         EXPECT_EQ(merged.species_reactions.count(0), 0u) << c.name;
         EXPECT_TRUE(stage.species_combinations[0].empty()) << c.name;
@@ -129,7 +129,7 @@ TEST(BasicRule, FixesTheDirectionOfTheOneReversible) {
                 {false, false, true});
     EXPECT_TRUE(stage.basic(0));
     EXPECT_FALSE(stage.set.at(2).reversible);
-    EXPECT_DOUBLE_EQ(stage.set.at(2).coefficients.at(2), -1.0);
+    EXPECT_DOUBLE_EQ(stage.set.at(2).multiplier(2), -1.0);
     EXPECT_TRUE(stage.set.at(2).reasons.empty());
 }
 

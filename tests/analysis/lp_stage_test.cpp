@@ -1,5 +1,6 @@
 #include "analysis/lp_stage.h"
 
+#include <coin/ClpSimplex.hpp>
 #include <coin/CoinModel.hpp>
 #include <gtest/gtest.h>
 
@@ -75,16 +76,19 @@ TEST(LpStage, DeadReversibleIsDecidedByTargeting) {
 
 TEST(LpStage, PickNextTargetTakesGreatestWeightThenLowestIndex) {
     Role_maps roles = build_role_maps({{{0, -1.0}, {1, -1.0}, {2, 1.0}}}, {true, true, true});
-    CoinModel model;
+    CoinModel build;
     for (int r = 0; r < 1 + 3; ++r)
-        model.addRow(0, nullptr, nullptr, 0.0, 0.0);
+        build.addRow(0, nullptr, nullptr, 0.0, 0.0);
     for (int c = 0; c < 6; ++c)
-        model.addColumn(0, nullptr, nullptr, 0.0, 1.0, 0.0);
+        build.addColumn(0, nullptr, nullptr, 0.0, 1.0, 0.0);
+    ClpSimplex model;
+    model.setLogLevel(0);
+    model.loadProblem(build);
     EXPECT_EQ(pick_next_target(model, {0, 0, 0}, {1.0, 2.0, 2.0}, roles.species, roles.reactions), 1);
-    EXPECT_DOUBLE_EQ(model.getRowLower(1 + 1), 0.0);
-    EXPECT_LT(model.getRowLower(1 + 0), -1e300);
-    EXPECT_DOUBLE_EQ(model.getColumnObjective(3 + 1), 1.0);
-    EXPECT_DOUBLE_EQ(model.getColumnObjective(3 + 2), 0.0);
+    EXPECT_DOUBLE_EQ(model.rowLower()[1 + 1], 0.0);
+    EXPECT_LT(model.rowLower()[1 + 0], -1e300);
+    EXPECT_DOUBLE_EQ(model.objective()[3 + 1], 1.0);
+    EXPECT_DOUBLE_EQ(model.objective()[3 + 2], 0.0);
     // Weights that compare with nothing must not stall the loop.
     double nan = std::nan("");
     EXPECT_EQ(pick_next_target(model, {1, 0, 0}, {nan, nan, nan}, roles.species, roles.reactions), 1);
