@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/check_results.h"
+#include "app/edit_forms.h"
 #include "model/fba_model.h"
 #include "view/network_index.h"
 #include "view/selection.h"
@@ -31,6 +32,9 @@ class Vistrel {
     Shown_status shown;
     Check_results check; // in check numbering: every record, hidden ones included
     Error_trace trace;   // of the last FBA pass
+
+    // Edit and add forms: the edit buffers, the table rows and the element being edited.
+    Edit_forms forms;
 
     // Clears the search result, the selection and the hover and replaces the model by an empty
     // one; rebuilds nothing. Returns 0.

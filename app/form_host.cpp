@@ -1,0 +1,62 @@
+#include "app/form_host.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename Map> bool id_field_valid(const Edit_forms& f, const Map& records, bool editing, int kind) {
+    const bool exists = records.count(f.edit_id) > 0;
+    return form_id_acceptable(f.edit_id, exists, editing && f.edited_kind == kind, f.edited_id);
+}
+
+} // namespace
+
+int shown_mode(const Vistrel& v) {
+    return v.forms.mode;
+}
+
+void show_form(Vistrel& v, int mode, const std::vector<int>& row_counts) {
+    v.forms.mode = mode;
+}
+
+bool validate_shown_form(Vistrel& v) {
+    return buffers_valid(v, shown_mode(v));
+}
+
+std::string active_entry_colour(const Vistrel& v) {
+    return brace_colour(0, 128, 0);
+}
+
+std::string blocked_entry_colour(const Vistrel& v) {
+    return brace_colour(128, 0, 0);
+}
+
+Point new_element_point(const Vistrel& v) {
+    const View_state view;
+    const Canvas_rect canvas;
+    return random_canvas_point(view.view_centre, view.view_width, canvas, clock_seed());
+}
+
+bool buffers_valid(const Vistrel& v, int mode) {
+    const Edit_forms& f = v.forms;
+    const FBA_model& m = *v.model;
+    switch (mode) {
+    case mode_edit_species:
+    case mode_add_species:
+        return id_field_valid(f, m.species, mode == mode_edit_species, edited_species);
+    case mode_edit_reaction:
+    case mode_add_reaction: {
+        const auto named = [](const Species_row& row) { return !row.first.empty(); };
+        return id_field_valid(f, m.reactions, mode == mode_edit_reaction, edited_reaction) &&
+               std::all_of(f.reactant_rows.begin(), f.reactant_rows.end(), named) &&
+               std::all_of(f.product_rows.begin(), f.product_rows.end(), named) &&
+               std::none_of(f.gene_rows.begin(), f.gene_rows.end(),
+                            [](const std::string& gene) { return gene.empty(); });
+    }
+    case mode_edit_compartment:
+    case mode_add_compartment:
+        return id_field_valid(f, m.compartments, mode == mode_edit_compartment, edited_compartment);
+    default:
+        return false;
+    }
+}
