@@ -1,5 +1,7 @@
 #include "app/form_host.h"
 
+#include "app/main_layout.h"
+
 #include <algorithm>
 
 namespace {
@@ -12,15 +14,18 @@ template <typename Map> bool id_field_valid(const Edit_forms& f, const Map& reco
 } // namespace
 
 int shown_mode(const Vistrel& v) {
-    return v.forms.mode;
+    return v.layout ? v.layout->mode : v.forms.mode;
 }
 
 void show_form(Vistrel& v, int mode, const std::vector<int>& row_counts) {
     v.forms.mode = mode;
+    if (v.layout) {
+        v.layout->set_mode(mode, row_counts);
+    }
 }
 
 bool validate_shown_form(Vistrel& v) {
-    return buffers_valid(v, shown_mode(v));
+    return v.layout ? v.layout->validate_current() : buffers_valid(v, shown_mode(v));
 }
 
 std::string active_entry_colour(const Vistrel& v) {
@@ -33,7 +38,10 @@ std::string blocked_entry_colour(const Vistrel& v) {
 
 Point new_element_point(const Vistrel& v) {
     const View_state view;
-    const Canvas_rect canvas;
+    Canvas_rect canvas;
+    if (v.layout) {
+        v.layout->canvas_rect(canvas.x1, canvas.y1, canvas.x2, canvas.y2);
+    }
     return random_canvas_point(view.view_centre, view.view_width, canvas, clock_seed());
 }
 
