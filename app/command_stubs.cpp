@@ -13,8 +13,6 @@ int Vistrel::layout_graph() {
     return 0;
 }
 
-void Vistrel::draw_network(double, double, double, double) {}
-
 void Vistrel::show_element_info(int, bool) {}
 
 void Vistrel::update_hover(bool) {}
@@ -26,11 +24,5 @@ void Vistrel::on_file_menu(Vistrel*, int, std::string*) {}
 void Vistrel::toggle_blocked_module_view(Vistrel*, int, std::string*) {}
 
 void Vistrel::set_neighbour_view(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_graphics_mode(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_compartments(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_colour_input(Vistrel*, int, std::string*) {}
 
 void Vistrel::on_search(Vistrel*, int, std::vector<std::string>*, int, bool*) {}

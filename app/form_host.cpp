@@ -1,6 +1,7 @@
 #include "app/form_host.h"
 
 #include "app/main_layout.h"
+#include "gui/colour_key.h"
 
 #include <algorithm>
 
@@ -29,20 +30,19 @@ bool validate_shown_form(Vistrel& v) {
 }
 
 std::string active_entry_colour(const Vistrel& v) {
-    return brace_colour(0, 128, 0);
+    return colour_markup(v.drawing.active_species_colour);
 }
 
 std::string blocked_entry_colour(const Vistrel& v) {
-    return brace_colour(128, 0, 0);
+    return colour_markup(v.drawing.blocked_species_colour);
 }
 
 Point new_element_point(const Vistrel& v) {
-    const View_state view;
     Canvas_rect canvas;
     if (v.layout) {
         v.layout->canvas_rect(canvas.x1, canvas.y1, canvas.x2, canvas.y2);
     }
-    return random_canvas_point(view.view_centre, view.view_width, canvas, clock_seed());
+    return random_canvas_point(v.view.view_centre, v.view.view_width, canvas, clock_seed());
 }
 
 bool buffers_valid(const Vistrel& v, int mode) {
