@@ -36,10 +36,6 @@ bool accept_form_number(const std::string& text, bool empty_keeps, double& value
     return read_form_number(text, value);
 }
 
-std::string brace_colour(int red, int green, int blue) {
-    return "{" + std::to_string(red) + ";" + std::to_string(green) + ";" + std::to_string(blue) + "}";
-}
-
 std::vector<std::string> list_lines(const std::vector<std::string>& entries) {
     std::vector<std::string> lines;
     for (const std::string& entry : entries) {

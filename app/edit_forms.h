@@ -72,9 +72,6 @@ std::string form_number_text(double value);
 // an empty text is valid and keeps it when `empty_keeps`, else invalid.
 bool accept_form_number(const std::string& text, bool empty_keeps, double& value);
 
-// "{r;g;b}", the colour code of list entries.
-std::string brace_colour(int red, int green, int blue);
-
 // Rich-text lines of a drop-down list: the entries with a line of one tab between two of them.
 std::vector<std::string> list_lines(const std::vector<std::string>& entries);
 

@@ -43,7 +43,6 @@ TEST(FormLists, EntriesAreSeparatedByTabLines) {
     EXPECT_TRUE(list_lines({}).empty());
     EXPECT_EQ(list_lines({"a"}), (std::vector<std::string>{"a"}));
     EXPECT_EQ(list_lines({"a", "b", "c"}), (std::vector<std::string>{"a", "\t", "b", "\t", "c"}));
-    EXPECT_EQ(brace_colour(0, 128, 0), "{0;128;0}");
 }
 
 TEST(FormIds, EmptyAndTakenIdsAreRefused) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,8 @@ TEST_F(EditFormsWindow, EditSpeciesFillsItsFieldsAndSavesWhatIsTyped) {
 
 TEST_F(EditFormsWindow, AddSpeciesNeedsAFreeIdAndLandsOnTheCanvas) {
     Vistrel& v = *owner;
+    v.view.view_centre = {100.0, 200.0};
+    v.view.view_width = 50.0;
     Vistrel::open_form(&v, 1, nullptr);
     ASSERT_EQ(v.layout->mode, 4);
     EXPECT_EQ(input(0).text, "");
@@ -85,6 +88,13 @@ TEST_F(EditFormsWindow, AddSpeciesNeedsAFreeIdAndLandsOnTheCanvas) {
     input(0).text = "N";
     EXPECT_EQ(save(v, 2), "");
     ASSERT_EQ(v.model->species.count("N"), 1u);
+    // Inside the middle 90 % of what the canvas shows.
+    double x1, y1, x2, y2;
+    v.layout->canvas_rect(x1, y1, x2, y2);
+    const Species& n = v.model->species.at("N");
+    EXPECT_LE(std::abs(n.position[0] - 100.0), 50.0 * 0.45);
+    EXPECT_LE(std::abs(n.position[1] - 200.0), 50.0 * 0.45 * (y2 - y1) / (x2 - x1));
+    EXPECT_EQ(n.saved_position, n.position);
     EXPECT_EQ(input(0).state, 2); // the id is taken now
     Vistrel::apply_edit(&v, 10, nullptr);
     EXPECT_EQ(v.layout->mode, 0);
