@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/check_results.h"
+#include "app/edit_forms.h"
 #include "model/fba_model.h"
 #include "view/canvas_bitmaps.h"
 #include "view/drawing_settings.h"
@@ -43,6 +44,9 @@ class Vistrel {
 
     // Main window widgets: null when windowless.
     std::unique_ptr<Main_layout> layout;
+
+    // Edit and add forms: the edit buffers, the table rows and the element being edited.
+    Edit_forms forms;
 
     // Clears the search result, the selection and the hover and replaces the model by an empty
     // one; rebuilds nothing. Returns 0.

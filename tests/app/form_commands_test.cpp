@@ -1,0 +1,348 @@
+#include "edit_test_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Species A, B (compartment c), C (compartment d); R1: A -> B; compartments c, d.
+struct Forms : testing::Test {
+    Vistrel v;
+    void SetUp() override {
+        FBA_model& m = *v.model;
+        m.compartments["c"] = Compartment{"cytosol", ""};
+        m.compartments["d"] = Compartment{"", "c"};
+        add_reaction(m, "R1", {{"A", 2.0}}, {{"B", 1.0}});
+        m.reactions["R1"].upper_bound = 1000.0;
+        m.reactions["R1"].genes = {"g1", "g2"};
+        add_species(m, "C");
+        m.species["C"].compartment = "d";
+        m.species["A"].position = {1.0, 1.0};
+        m.species["B"].position = {3.0, 5.0};
+        m.species["C"].position = {9.0, 9.0};
+        v.rebuild_network();
+    }
+    void edit_compartment(const std::string& id) {
+        const auto found = v.network.outlines.find(id);
+        ASSERT_NE(found, v.network.outlines.end());
+        v.selection.selected = -2 - static_cast<int>(std::distance(v.network.outlines.begin(), found));
+        Vistrel::open_form(&v, 0, nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(Forms, IdsAreCheckedAmongTheirOwnKind) {
+    struct Case {
+        const char* opened; // an element id, or "+species" and so on for an add form
+        const char* typed;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"A", "A", "valid"},
+        {"A", "B", "invalid"},
+        {"A", "R1", "valid"},
+        {"A", "", "invalid"},
+        {"A", "A2", "valid"},
+        {"+species", "A", "invalid"},
+        {"+species", "R1", "valid"},
+        {"+species", "", "invalid"},
+        {"R1", "R1", "valid"},
+        {"R1", "A", "valid"},
+        {"+reaction", "R1", "invalid"},
+        {"+reaction", "R2", "valid"},
+        {"c", "c", "valid"},
+        {"c", "d", "invalid"},
+        {"+compartment", "c", "invalid"},
+        {"+compartment", "A", "valid"},
+    };
+    for (const Case& c : cases) {
+        const std::string opened = c.opened;
+        SCOPED_TRACE(opened + " <- " + c.typed);
+        auto callback = &Vistrel::on_species_field;
+        if (opened == "+species") {
+            Vistrel::open_form(&v, 1, nullptr);
+        } else if (opened == "+reaction") {
+            Vistrel::open_form(&v, 2, nullptr);
+            callback = &Vistrel::on_reaction_field;
+        } else if (opened == "+compartment") {
+            Vistrel::open_form(&v, 3, nullptr);
+            callback = &Vistrel::on_compartment_field;
+        } else if (opened == "c") {
+            edit_compartment("c");
+            callback = &Vistrel::on_compartment_field;
+        } else {
+            edit_element(v, opened);
+            if (opened == "R1") {
+                callback = &Vistrel::on_reaction_field;
+            }
+        }
+        EXPECT_EQ(validate_text(callback, v, 1, c.typed), c.reply);
+    }
+}
+
+TEST_F(Forms, EditFormShowsTheElementAndAddFormsStartEmpty) {
+    edit_element(v, "R1");
+    EXPECT_EQ(v.forms.form_type, 0);
+    EXPECT_EQ(v.forms.mode, 2);
+    EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 1, "\r"), "R1");
+    EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 3, "\r"), "1000.000000");
+    EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 6, "\r"), "1.000000");
+    EXPECT_EQ(v.forms.reactant_rows, (std::vector<Species_row>{{"A", 2.0}}));
+    EXPECT_EQ(v.forms.gene_rows, (std::vector<std::string>{"g1", "g2"}));
+    EXPECT_EQ(ask_text(&Vistrel::on_gene_field, v, 2, "\r"), "g2");
+
+    Vistrel::open_form(&v, 2, nullptr);
+    EXPECT_EQ(v.forms.mode, 5);
+    EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 1, "\r"), "\r");
+    EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 3, "\r"), "\r");
+    EXPECT_TRUE(v.forms.reactant_rows.empty());
+    EXPECT_TRUE(v.forms.gene_rows.empty());
+    // Flux UB keeps the bound last loaded; LB and K equilibrium start at their defaults.
+    EXPECT_EQ(v.forms.edit_reaction.upper_bound, 1000.0);
+    EXPECT_EQ(v.forms.edit_reaction.lower_bound, 0.0);
+    EXPECT_EQ(v.forms.edit_reaction.k_equilibrium, 1.0);
+
+    edit_element(v, "C");
+    EXPECT_EQ(ask_text(&Vistrel::on_species_field, v, 2, "\r"), "C");
+    Vistrel::open_form(&v, 1, nullptr);
+    EXPECT_EQ(ask_text(&Vistrel::on_species_field, v, 2, "\r"), "\r");
+    EXPECT_EQ(v.forms.edit_species.compartment, "");
+}
+
+TEST_F(Forms, NumberFieldsReadTheirLeadingNumber) {
+    edit_element(v, "R1");
+    double& bound = v.forms.edit_reaction.lower_bound;
+    EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 4, "12abc"), "valid");
+    EXPECT_EQ(bound, 12.0);
+    EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 4, "abc"), "invalid");
+    EXPECT_EQ(bound, 12.0);
+    v.forms.form_changed = false;
+    EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 4, ""), "valid");
+    EXPECT_EQ(bound, 12.0);
+    EXPECT_TRUE(v.forms.form_changed);
+    EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 5, "1e999"), "invalid");
+    EXPECT_EQ(v.forms.edit_reaction.objective_coefficient, 0.0);
+    // Enter and Tab are left unanswered.
+    EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 4, "7"), "7");
+    EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, -4, "7"), "7");
+}
+
+TEST_F(Forms, SaveIsOneUndoStepAndKeepsTheFormOpen) {
+    edit_element(v, "A");
+    validate_text(&Vistrel::on_species_field, v, 2, "alpha");
+    validate_text(&Vistrel::on_species_field, v, 1, "A2");
+    EXPECT_TRUE(v.forms.form_changed);
+    EXPECT_EQ(save(v, 1), "");
+    EXPECT_EQ(v.model->current_step, 0);
+    EXPECT_EQ(v.model->species["A2"].name, "alpha");
+    EXPECT_EQ(v.model->reactions["R1"].reactants.count("A2"), 1u);
+    EXPECT_EQ(v.forms.form_type, -1);
+    EXPECT_FALSE(v.forms.form_changed);
+    EXPECT_EQ(v.forms.mode, 1);
+    EXPECT_TRUE(v.redraw);
+    Vistrel::on_edit_menu(&v, 0, nullptr);
+    EXPECT_EQ(v.model->species.count("A2"), 0u);
+    EXPECT_EQ(v.model->species["A"].name, "A");
+    EXPECT_EQ(v.model->current_step, -1);
+}
+
+TEST_F(Forms, AddFormsPlaceAndStoreNewElements) {
+    Vistrel::open_form(&v, 1, nullptr);
+    EXPECT_EQ(save(v, 2), refused_line()); // the empty id
+    validate_text(&Vistrel::on_species_field, v, 1, "N");
+    EXPECT_EQ(save(v, 2), "");
+    const Species& n = v.model->species.at("N");
+    EXPECT_EQ(n.position, n.saved_position);
+    EXPECT_TRUE(std::isfinite(n.position[0]) && std::isfinite(n.position[1]));
+    EXPECT_EQ(save(v, 2), refused_line()); // the id is taken now
+
+    Vistrel::open_form(&v, 2, nullptr);
+    validate_text(&Vistrel::on_reaction_field, v, 1, "R2");
+    v.forms.reactant_rows = {{"A", 1.0}};
+    v.forms.product_rows = {{"B", 3.0}};
+    v.forms.gene_rows = {"g9"};
+    EXPECT_EQ(save(v, 4), "");
+    const Reaction& r = v.model->reactions.at("R2");
+    EXPECT_EQ(r.position, (std::array<double, 2>{2.0, 3.0}));
+    EXPECT_EQ(r.products.at("B"), 3.0);
+    EXPECT_EQ(r.genes, (std::set<std::string>{"g9"}));
+    EXPECT_EQ(r.upper_bound, 0.0); // no reaction was loaded before
+
+    Vistrel::open_form(&v, 3, nullptr);
+    validate_text(&Vistrel::on_compartment_field, v, 1, "e");
+    validate_text(&Vistrel::on_compartment_field, v, 2, "outer");
+    EXPECT_EQ(save(v, 6), "");
+    EXPECT_EQ(v.model->compartments.at("e").name, "outer");
+    EXPECT_EQ(v.model->current_step, 2);
+}
+
+TEST_F(Forms, CancelStoresNothingAndResetRestores) {
+    Vistrel::open_form(&v, 1, nullptr);
+    validate_text(&Vistrel::on_species_field, v, 1, "N");
+    EXPECT_EQ(save(v, 10), "");
+    EXPECT_EQ(v.forms.mode, 0);
+    EXPECT_EQ(v.forms.form_type, -1);
+    EXPECT_EQ(v.model->species.count("N"), 0u);
+    EXPECT_EQ(v.model->current_step, -1);
+
+    edit_compartment("c");
+    validate_text(&Vistrel::on_compartment_field, v, 2, "changed");
+    Vistrel::apply_edit(&v, 0, nullptr);
+    EXPECT_EQ(v.forms.edit_compartment.name, "cytosol");
+    EXPECT_FALSE(v.forms.form_changed);
+    // Add Compartment right after editing one adds and leaves the edited one alone.
+    Vistrel::open_form(&v, 3, nullptr);
+    validate_text(&Vistrel::on_compartment_field, v, 1, "z");
+    EXPECT_EQ(save(v, 6), "");
+    EXPECT_EQ(v.model->compartments.at("c").name, "cytosol");
+    EXPECT_EQ(v.model->compartments.count("z"), 1u);
+}
+
+// Regressions of the edit forms.
+
+TEST_F(Forms, SaveFollowsTheEditedIdThroughRenumbering) {
+    edit_element(v, "C");
+    v.selection.selected = element_of(v, "A"); // numbered before C
+    v.delete_selected();                       // takes R1 along: every index shifts
+    validate_text(&Vistrel::on_species_field, v, 2, "gamma");
+    EXPECT_EQ(save(v, 1), "");
+    EXPECT_EQ(v.model->species.at("C").name, "gamma");
+    EXPECT_EQ(v.model->species.at("B").name, "B");
+}
+
+TEST_F(Forms, SaveOfADeletedElementIsRefused) {
+    edit_element(v, "B");
+    v.selection.selected = element_of(v, "B");
+    v.delete_selected();
+    const int step = v.model->current_step;
+    EXPECT_EQ(save(v, 1), refused_line());
+    EXPECT_EQ(v.model->species.count("B"), 0u);
+    EXPECT_EQ(v.model->current_step, step);
+
+    edit_compartment("d");
+    v.model->remove_compartment("d", true);
+    v.rebuild_network();
+    EXPECT_EQ(save(v, 5), refused_line());
+    EXPECT_EQ(v.model->compartments.count("d"), 0u);
+}
+
+TEST_F(Forms, ResetReloadsTheElementTheFormWasOpenedOn) {
+    edit_element(v, "A");
+    validate_text(&Vistrel::on_species_field, v, 2, "typed");
+    v.selection.selected = element_of(v, "C");
+    Vistrel::apply_edit(&v, 0, nullptr);
+    EXPECT_EQ(v.forms.edit_id, "A");
+    EXPECT_EQ(v.forms.edit_species.name, "A");
+    EXPECT_EQ(v.forms.mode, 1);
+}
+
+TEST_F(Forms, RowNamingADeletedSpeciesIsRefused) {
+    edit_element(v, "R1");
+    v.model->remove_species({"B"}, true); // R1 stays, without B
+    v.rebuild_network();
+    const int step = v.model->current_step;
+    EXPECT_EQ(save(v, 3), refused_line());
+    EXPECT_EQ(v.model->current_step, step);
+    EXPECT_TRUE(v.model->reactions.at("R1").products.empty());
+
+    Vistrel::open_form(&v, 2, nullptr);
+    validate_text(&Vistrel::on_reaction_field, v, 1, "R9");
+    v.forms.reactant_rows = {{"B", 1.0}};
+    EXPECT_EQ(save(v, 4), refused_line());
+    EXPECT_EQ(v.model->reactions.count("R9"), 0u);
+}
+
+TEST_F(Forms, UntouchedNumbersKeepTheirExactValues) {
+    Reaction& r = v.model->reactions["R1"];
+    r.objective_coefficient = 1e-7;
+    r.lower_bound = -0.1234567891;
+    r.reactants["A"] = 1e-9;
+    edit_element(v, "R1");
+    // The form fills its fields and validates them all at the save, as the window does.
+    for (int id = 3; id <= 6; ++id) {
+        const std::string shown = ask_text(&Vistrel::on_reaction_field, v, id, "\r");
+        EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, id, shown), "valid");
+    }
+    const std::string shown = ask_text(&Vistrel::on_reactant_stoichiometry, v, 1, "\r");
+    EXPECT_EQ(shown, "0.000000");
+    EXPECT_EQ(validate_text(&Vistrel::on_reactant_stoichiometry, v, 1, shown), "valid");
+    EXPECT_EQ(save(v, 3), "");
+    const Reaction& saved = v.model->reactions.at("R1");
+    EXPECT_EQ(saved.objective_coefficient, 1e-7);
+    EXPECT_EQ(saved.lower_bound, -0.1234567891);
+    EXPECT_EQ(saved.upper_bound, 1000.0);
+    EXPECT_EQ(saved.reactants.at("A"), 1e-9);
+}
+
+TEST_F(Forms, AddedElementsStartWithDefaultFlagsAndViewState) {
+    Species& a = v.model->species["A"];
+    a.blocked = {true, true, true};
+    a.hidden = true;
+    a.saved_hidden = true;
+    Reaction& r = v.model->reactions["R1"];
+    r.blocked = {true, true, true};
+    r.hidden = true;
+    edit_element(v, "B");
+    v.forms.edit_species.blocked = {true, true, true}; // as loaded from a blocked species
+    Vistrel::open_form(&v, 1, nullptr);
+    validate_text(&Vistrel::on_species_field, v, 1, "N");
+    EXPECT_EQ(save(v, 2), "");
+    const Species& n = v.model->species.at("N");
+    EXPECT_EQ(n.blocked, (std::array<bool, 3>{false, false, false}));
+    EXPECT_FALSE(n.hidden || n.saved_hidden);
+
+    v.forms.edit_reaction = r;
+    Vistrel::open_form(&v, 2, nullptr);
+    validate_text(&Vistrel::on_reaction_field, v, 1, "R2");
+    EXPECT_EQ(save(v, 4), "");
+    const Reaction& added = v.model->reactions.at("R2");
+    EXPECT_EQ(added.blocked, (std::array<bool, 3>{false, false, false}));
+    EXPECT_FALSE(added.hidden);
+}
+
+TEST_F(Forms, EditSaveKeepsTheCurrentViewStateAndFlags) {
+    edit_element(v, "A");
+    // A replot, a check and a module view switch while the form is open.
+    Species& a = v.model->species["A"];
+    a.position = {40.0, 50.0};
+    a.saved_position = {41.0, 51.0};
+    a.blocked = {false, true, false};
+    a.hidden = false;
+    a.saved_hidden = true;
+    validate_text(&Vistrel::on_species_field, v, 3, "C6H12O6");
+    EXPECT_EQ(save(v, 1), "");
+    const Species& saved = v.model->species.at("A");
+    EXPECT_EQ(saved.formula, "C6H12O6");
+    EXPECT_EQ(saved.position, (std::array<double, 2>{40.0, 50.0}));
+    EXPECT_EQ(saved.saved_position, (std::array<double, 2>{41.0, 51.0}));
+    EXPECT_EQ(saved.blocked, (std::array<bool, 3>{false, true, false}));
+    EXPECT_TRUE(saved.saved_hidden);
+
+    edit_element(v, "R1");
+    v.model->reactions["R1"].blocked = {true, false, false};
+    validate_text(&Vistrel::on_reaction_field, v, 2, "renamed");
+    EXPECT_EQ(save(v, 3), "");
+    EXPECT_EQ(v.model->reactions.at("R1").blocked, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(v.model->reactions.at("R1").name, "renamed");
+}
+
+TEST_F(Forms, DanglingCompartmentsAreRefused) {
+    edit_element(v, "A");
+    ask_list(&Vistrel::on_species_compartment, v, 1, -1);
+    ask_list(&Vistrel::on_species_compartment, v, 1, 1); // "d"
+    EXPECT_EQ(v.forms.edit_species.compartment, "d");
+    v.model->remove_compartment("d", true);
+    v.rebuild_network();
+    EXPECT_EQ(save(v, 1), refused_line());
+    EXPECT_EQ(v.model->species.at("A").compartment, "c");
+
+    Vistrel::open_form(&v, 3, nullptr);
+    validate_text(&Vistrel::on_compartment_field, v, 1, "x");
+    ask_list(&Vistrel::on_outside_compartment, v, 3, -1, {"n"});
+    v.forms.edit_compartment.outside = "gone";
+    EXPECT_EQ(save(v, 6), refused_line());
+    EXPECT_EQ(v.model->compartments.count("x"), 0u);
+}
