@@ -40,7 +40,8 @@ int Vistrel::apply_canvas_action(int code) {
         }
         if (selection.neighbour_view == neighbour_rodov_ureruz && selection.selected != -1 &&
             selection.selected == selection.traced_reaction) {
-            show_element_info(selection.traced_sources.count(element) != 0 ? element : selection.selected, true);
+            show_element_info(selection.traced_sources.count(element) != 0 ? element : selection.selected,
+                              true);
         }
         return 0;
     }

@@ -27,7 +27,8 @@ constexpr int max_turns = 100000;
 
 } // namespace
 
-Job_thread::Job_thread(std::function<void()> job) : job_(std::move(job)), thread_(body, this, std::cref(job_)) {}
+Job_thread::Job_thread(std::function<void()> job)
+    : job_(std::move(job)), thread_(body, this, std::cref(job_)) {}
 
 Job_thread::~Job_thread() {
     join();
@@ -75,7 +76,8 @@ Random_walk_trail::Random_walk_trail(double centre_x, double centre_y, double ra
     }
     dots.resize(last_index + 1);
     for (int i = 0; i <= last_index; ++i) {
-        dots[i] = {centre_x - length_factor * dot_size + (static_cast<double>(i) / last_index) * span, centre_y};
+        dots[i] = {centre_x - length_factor * dot_size + (static_cast<double>(i) / last_index) * span,
+                   centre_y};
     }
 }
 
@@ -127,7 +129,8 @@ void Random_walk_trail::step_and_draw() {
 
 Loading_animation::Loading_animation(ALLEGRO_DISPLAY* display, ALLEGRO_BITMAP* backdrop, double radius,
                                      double centre_x, double centre_y, std::function<void()> job)
-    : disc_colour(rgba(0, 0, 255, 60)), ring_colour(rgba(0, 0, 0, 100)), text_colour(rgba(255, 255, 255, 255)) {
+    : disc_colour(rgba(0, 0, 255, 60)), ring_colour(rgba(0, 0, 0, 100)),
+      text_colour(rgba(255, 255, 255, 255)) {
     ALLEGRO_FONT* font =
         display ? al_load_font(font_file.c_str(), static_cast<int>(font_fraction * radius), 0) : nullptr;
     Job_thread worker(std::move(job));
@@ -161,7 +164,8 @@ Loading_animation::Loading_animation(ALLEGRO_DISPLAY* display, ALLEGRO_BITMAP* b
             if (!al_is_event_queue_empty(queue)) {
                 continue;
             }
-            if (backdrop != nullptr && al_get_bitmap_width(backdrop) > 0 && al_get_bitmap_height(backdrop) > 0) {
+            if (backdrop != nullptr && al_get_bitmap_width(backdrop) > 0 &&
+                al_get_bitmap_height(backdrop) > 0) {
                 al_draw_bitmap(backdrop, 0.0f, 0.0f, 0);
             }
             al_draw_filled_circle(centre_x, centre_y, radius - ring_fraction * radius, disc_colour);

@@ -52,10 +52,12 @@ bool Vistrel::open_window() {
     if (!read_monitor(window.monitor)) {
         return report_failure(window, "failed to create display!\n");
     }
-    const Window_geometry geometry = window_geometry(window.monitor, window.width_fraction, window.height_fraction);
+    const Window_geometry geometry =
+        window_geometry(window.monitor, window.width_fraction, window.height_fraction);
     window.window_width = geometry.width;
     window.window_height = geometry.height;
-    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS);
+    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_RESIZABLE |
+                             ALLEGRO_GENERATE_EXPOSE_EVENTS);
     al_set_new_window_position(geometry.x, geometry.y);
     window.display = geometry.width > 0 && geometry.height > 0
                          ? al_create_display(geometry.width, geometry.height)
@@ -89,7 +91,8 @@ bool Vistrel::open_window() {
     al_register_event_source(window.event_queue, al_get_keyboard_event_source());
     al_start_timer(window.timer);
 
-    window.label_font = al_load_font(window.label_font_file.c_str(), static_cast<int>(window.label_font_size), 0);
+    window.label_font =
+        al_load_font(window.label_font_file.c_str(), static_cast<int>(window.label_font_size), 0);
     if (window.label_font == nullptr) {
         std::fprintf(stderr, "failed to load the label font %s!\n", window.label_font_file.c_str());
     }

@@ -56,7 +56,6 @@ class Vistrel {
     void draw_frame(Run_state& run);
 
   public:
-
     std::unique_ptr<FBA_model> model; // never null after construction
     std::set<std::string> options;
     bool print_times = false;

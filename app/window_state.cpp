@@ -43,7 +43,8 @@ void remake_last_frame(Window_state& window) {
         return;
     }
     destroy_bitmap(window.last_frame);
-    window.last_frame = make_bitmap(al_get_display_width(window.display), al_get_display_height(window.display));
+    window.last_frame =
+        make_bitmap(al_get_display_width(window.display), al_get_display_height(window.display));
 }
 
 void destroy_window_objects(Window_state& window) {
