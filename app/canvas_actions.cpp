@@ -1,17 +1,26 @@
+#include "app/main_layout.h"
 #include "app/vistrel.h"
 #include "gui/area.h"
 #include "view/canvas_navigation.h"
 #include "view/hit_test.h"
 
 Canvas_rect Vistrel::canvas_rect() const {
-    return window.canvas;
+    if (layout == nullptr) {
+        return window.canvas;
+    }
+    Canvas_rect rect;
+    layout->canvas_rect(rect.x1, rect.y1, rect.x2, rect.y2);
+    return rect;
 }
 
 namespace {
 
 // Where the last press on the canvas was, in display pixels.
 Point canvas_press(const Vistrel& v) {
-    return {0.0, 0.0};
+    if (v.layout == nullptr || v.layout->canvas == nullptr) {
+        return {0.0, 0.0};
+    }
+    return {v.layout->canvas->press_x, v.layout->canvas->press_y};
 }
 
 } // namespace

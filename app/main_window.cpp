@@ -1,3 +1,5 @@
+#include "app/main_layout.h"
+#include "app/main_window_descriptors.h"
 #include "app/vistrel.h"
 
 #include <allegro5/allegro_font.h>
@@ -99,11 +101,23 @@ bool Vistrel::open_window() {
     return true;
 }
 
-void Vistrel::build_layout() {}
+void Vistrel::build_layout() {
+    // The drop-down lists are sized from the window height before truncation.
+    const double height = (window.monitor.y2 - window.monitor.y1) * window.height_fraction;
+    layout =
+        std::make_unique<Main_layout>(window.display, describe_menus(this), describe_search(this, height),
+                                      form_titles(), describe_forms(this, height));
+}
 
+// The widgets may call back into the parts while they go: they go first.
 Vistrel::~Vistrel() {
+    layout.reset();
     model.reset();
     destroy_window_objects(window);
 }
 
-void Vistrel::close_edit_form() {}
+void Vistrel::close_edit_form() {
+    if (layout != nullptr && layout->mode >= 1 && layout->mode <= Main_layout::form_count) {
+        layout->set_mode(0);
+    }
+}

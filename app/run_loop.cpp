@@ -1,3 +1,4 @@
+#include "app/main_layout.h"
 #include "app/run_loop_rules.h"
 #include "app/startup.h"
 #include "app/vistrel.h"
@@ -14,12 +15,24 @@ std::pair<std::size_t, int> history_mark(const FBA_model& model) {
 }
 
 int layout_handle(Vistrel& v, int code, int key) {
-    return 0;
+    if (v.layout == nullptr) {
+        return 0;
+    }
+    return v.layout->handle(v.window.display, code, v.view.mouse.first, v.view.mouse.second, v.view.wheel,
+                            key);
 }
 
-void layout_draw(Vistrel& v) {}
+void layout_draw(Vistrel& v) {
+    if (v.layout != nullptr) {
+        v.layout->draw();
+    }
+}
 
-void layout_resize(Vistrel& v) {}
+void layout_resize(Vistrel& v) {
+    if (v.layout != nullptr) {
+        v.layout->resize(v.window.display);
+    }
+}
 
 // A double arrow at the mouse: 1 left-right, 2 up-down.
 void draw_resize_indicator(const Window_state& w, int kind, double mx, double my) {

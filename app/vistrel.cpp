@@ -1,6 +1,7 @@
 #include "app/vistrel.h"
 
 #include "analysis/check_consistency.h"
+#include "app/main_layout.h"
 
 Vistrel::Vistrel() {
     reset_model();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class Main_layout;
 struct Run_state;
 
 // The one main object: owns the model and the named parts that the subsystems fill. Its
@@ -22,6 +23,7 @@ class Vistrel {
   public:
     // Member defaults and an empty model; opens no window.
     Vistrel();
+    ~Vistrel();
     Vistrel(const Vistrel&) = delete;
     Vistrel& operator=(const Vistrel&) = delete;
 
@@ -29,7 +31,6 @@ class Vistrel {
     // Loads `file` (when not empty) before the window opens; window.failed tells whether it opened.
     Vistrel(std::string file, const std::set<std::string>& options, double width_fraction,
             double height_fraction);
-    ~Vistrel();
     Window_state window;
     View_state view;
     // Returns 0 when the window is closed or File > Quit was chosen.
@@ -66,6 +67,9 @@ class Vistrel {
     Shown_status shown;
     Check_results check; // in check numbering: every record, hidden ones included
     Error_trace trace;   // of the last FBA pass
+
+    // Main window widgets: null when windowless.
+    std::unique_ptr<Main_layout> layout;
 
     // Clears the search result, the selection and the hover and replaces the model by an empty
     // one; rebuilds nothing. Returns 0.

@@ -146,6 +146,10 @@ inline void send_keys(unsigned long window, const std::string& keys) {
     command_output("xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool key --clearmodifiers " + keys);
 }
 
+// Asks the window to close as a window manager would (WM_DELETE_WINDOW); destroying it would
+// pull the display from under the program. In its own file: Xlib's macros clash with GoogleTest.
+bool request_close(unsigned long window);
+
 struct Image {
     int width = 0;
     int height = 0;

@@ -85,7 +85,7 @@ TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
     EXPECT_EQ(e2e::count_colour(after, 0, 255, 0), e2e::count_colour(first, 0, 255, 0));
     EXPECT_EQ(e2e::count_colour(after, 0, 128, 0), e2e::count_colour(first, 0, 128, 0));
 
-    e2e::command_output("xdotool windowclose " + std::to_string(window) + " 2>/dev/null");
+    ASSERT_TRUE(e2e::request_close(window));
     ASSERT_TRUE(p.wait_for_exit(30s)) << "the program did not end after its window was closed";
     ASSERT_TRUE(WIFEXITED(p.status));
     EXPECT_EQ(WEXITSTATUS(p.status), 0) << p.err();
