@@ -3,6 +3,8 @@
 #include "analysis/check_results.h"
 #include "app/window_state.h"
 #include "model/fba_model.h"
+#include "view/canvas_bitmaps.h"
+#include "view/drawing_settings.h"
 #include "view/network_index.h"
 #include "view/selection.h"
 #include "view/shown_status.h"
@@ -15,6 +17,9 @@
 #include <vector>
 
 class Main_layout;
+class Shape_batch;
+class Svg_document;
+struct Drawing_frame;
 struct Run_state;
 
 // The one main object: owns the model and the named parts that the subsystems fill. Its
@@ -32,7 +37,6 @@ class Vistrel {
     Vistrel(std::string file, const std::set<std::string>& options, double width_fraction,
             double height_fraction);
     Window_state window;
-    View_state view;
     // Returns 0 when the window is closed or File > Quit was chosen.
     int run();
     // One result of the widgets: zoom, pan, selection, hover, split bar. Returns 0.
@@ -97,6 +101,18 @@ class Vistrel {
     // Tab over the canvas: flips the ancestry direction in the Node ancestry view.
     void on_tab_over_canvas();
     void delete_selected();
+
+    // Network drawing, SVG export and display settings. `bitmaps` stay null without a window.
+    View_state view;
+    Drawing_settings drawing;
+    Canvas_bitmaps bitmaps;
+    // One edge, full size for mode 1, else into the half-size pass of Low resolution.
+    void draw_edge(Shape_batch& batch, ALLEGRO_COLOR colour, int mode, const Drawing_frame& frame, int from,
+                   int to) const;
+    void draw_edge_svg(Svg_document& document, ALLEGRO_COLOR colour, int mode, const Drawing_frame& frame,
+                       int from, int to) const;
+    // Makes `document` a new width x height picture of what the canvas shows.
+    void render_svg(std::unique_ptr<Svg_document>& document, double width, double height) const;
 
     // Menu bar, search field and form callbacks.
     static void on_file_menu(Vistrel* owner, int id, std::string* reply);
