@@ -1,6 +1,7 @@
 // The real program under the tests' X server: started with options and a model, found by its
 // title, looked at, given keys and closed.
 #include "app/e2e_driver.h"
+#include "gui/allegro_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,47 @@ e2e::Image wait_for_colour(unsigned long window, const std::string& scratch, int
         std::this_thread::sleep_for(200ms);
     } while (std::chrono::steady_clock::now() < end);
     return image;
+}
+
+// Writes the image as a PNG, shrunk by averaging `shrink` x `shrink` blocks.
+bool save_png(const e2e::Image& image, const std::string& path, int shrink) {
+    if (!allegro_harness().ready || image.width < shrink || image.height < shrink) {
+        return false;
+    }
+    const int flags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    const int w = image.width / shrink;
+    const int h = image.height / shrink;
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(w, h);
+    al_set_new_bitmap_flags(flags);
+    if (bitmap == nullptr) {
+        return false;
+    }
+    ALLEGRO_BITMAP* target = al_get_target_bitmap();
+    al_set_target_bitmap(bitmap);
+    al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < shrink; ++dy) {
+                for (int dx = 0; dx < shrink; ++dx) {
+                    const std::uint8_t* p = image.at(x * shrink + dx, y * shrink + dy);
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += p[c];
+                    }
+                }
+            }
+            const int n = shrink * shrink;
+            al_put_pixel(x, y, al_map_rgb(sum[0] / n, sum[1] / n, sum[2] / n));
+        }
+    }
+    al_unlock_bitmap(bitmap);
+    const bool saved = al_save_bitmap(path.c_str(), bitmap);
+    if (target != nullptr) {
+        al_set_target_bitmap(target);
+    }
+    al_destroy_bitmap(bitmap);
+    return saved;
 }
 
 } // namespace
@@ -115,4 +157,30 @@ TEST(EndToEnd, WithoutAWindowTheProgramEndsWithAFailure) {
     EXPECT_NE(WEXITSTATUS(p.status), 0);
     EXPECT_EQ(p.err(), "failed to create display!\n");
     EXPECT_EQ(p.out().find("The execution was successful!"), std::string::npos);
+}
+
+// A genome-scale model: laid out and drawn within the time the test allows. With QM_SCREENSHOT set
+// the window is saved there as a PNG at half size (the README's picture).
+TEST(EndToEnd, DrawsAGenomeScaleModel) {
+    const std::string model = std::string(QM_MODELS_DIR) + "/iJO1366_L2.xml";
+    if (access(model.c_str(), R_OK) != 0) {
+        GTEST_SKIP() << model << " not found";
+    }
+    if (!have_x_tools()) {
+        GTEST_SKIP() << "needs an X display, xdotool and xwd";
+    }
+    const std::string folder = run_folder("e2e_genome");
+    e2e::Process p;
+    e2e::start(p, e2e::own_folder() + "/quillmap", {"-ps", "-FBAonly", model}, folder, "genome");
+    const unsigned long window = e2e::find_window("iJO1366_L2.xml", 120s);
+    ASSERT_NE(window, 0u) << p.out() << p.err();
+    const e2e::Image shot = wait_for_colour(window, folder + "/genome.xwd", 0, 255, 0, 500, 120s);
+    EXPECT_GE(e2e::count_colour(shot, 0, 255, 0), 500);
+    EXPECT_GE(e2e::count_colour(shot, 0, 128, 0), 500);
+    if (const char* png = std::getenv("QM_SCREENSHOT")) {
+        EXPECT_TRUE(save_png(shot, png, 2)) << png;
+    }
+    ASSERT_TRUE(e2e::request_close(window));
+    ASSERT_TRUE(p.wait_for_exit(30s));
+    EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << p.err();
 }
