@@ -1,6 +1,7 @@
 // The real program under the tests' X server: started with options and a model, found by its
 // title, looked at, given keys and closed.
 #include "app/e2e_driver.h"
+#include "app/startup.h"
 #include "gui/allegro_fixture.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,19 @@ TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
     const unsigned long window = e2e::find_window("^Quillmap 2.0 - examples/example_network.xml$", 30s);
     ASSERT_NE(window, 0u) << p.out() << p.err();
     EXPECT_EQ(e2e::window_title(window), "Quillmap 2.0 - examples/example_network.xml");
+    // 90 % of the screen, centred on it.
+    int screen_w = 0;
+    int screen_h = 0;
+    std::sscanf(e2e::command_output("xdotool getdisplaygeometry").c_str(), "%d %d", &screen_w, &screen_h);
+    const Window_geometry expected = window_geometry({0, 0, screen_w, screen_h}, 0.9, 0.9);
+    const std::string geometry = e2e::command_output("xdotool getwindowgeometry " + std::to_string(window));
+    EXPECT_NE(geometry.find("Position: " + std::to_string(expected.x) + "," + std::to_string(expected.y)),
+              std::string::npos)
+        << geometry;
+    EXPECT_NE(
+        geometry.find("Geometry: " + std::to_string(expected.width) + "x" + std::to_string(expected.height)),
+        std::string::npos)
+        << geometry;
 
     const std::string out = p.out();
     EXPECT_NE(out.find("//   Opened Model:"), std::string::npos) << out;
