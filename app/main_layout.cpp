@@ -85,6 +85,7 @@ Main_layout::Main_layout(ALLEGRO_DISPLAY* display, std::vector<Item_descriptor<V
     set_mode(0);
 }
 
+// Children go in child order, the resize bar (which only points at its siblings) last.
 Main_layout::~Main_layout() {
     for (auto& child : children)
         child.reset();

@@ -36,6 +36,15 @@ void switch_mode(Vistrel* owner, int id, std::string*) {
     }
 }
 
+// Armed, the first field asked for its value switches the window to the Edit Species form.
+bool switch_armed = false;
+void switch_on_query(Vistrel* owner, int id, std::string* io) {
+    if (!switch_armed || decode_text_request(id, *io).kind != Text_request_kind::query)
+        return;
+    switch_armed = false;
+    owner->layout->set_mode(1);
+}
+
 // A windowless owner whose layout lives on a display of its own.
 class MainLayoutTest : public ::testing::Test {
   protected:
@@ -313,6 +322,29 @@ TEST_F(MainLayoutTest, ResetAndCancelChangeTheFormWhileItHandlesTheClick) {
     EXPECT_TRUE(layout.information->visible);
     EXPECT_FALSE(layout.forms[4]->visible);
     EXPECT_EQ(send(input_left_down, 100.0, 300.0), canvas_left_press);
+}
+
+TEST_F(MainLayoutTest, PaneShownDuringAnEventDoesNotReceiveIt) {
+    auto forms = describe_forms(owner.get(), height);
+    for (auto& input : forms[0].inputs)
+        if (input.text_callback)
+            input.text_callback = &count_query;
+    for (auto& input : forms[3].inputs)
+        if (input.text_callback)
+            input.text_callback = &switch_on_query;
+    Main_layout& layout = build(std::move(forms));
+    layout.set_mode(4);
+    switch_armed = true;
+    // The Add Species fields ask for their values at their first event.
+    EXPECT_EQ(send(input_mouse_moved, 850.0, 300.0), 0);
+    EXPECT_FALSE(switch_armed);
+    EXPECT_EQ(layout.mode, 1);
+    EXPECT_TRUE(layout.forms[0]->visible);
+    EXPECT_FALSE(layout.forms[3]->visible);
+    // Asked once by the switch; the move that caused it stays with the form that had it.
+    EXPECT_EQ(queries[1], 1);
+    send(input_mouse_moved, 851.0, 300.0);
+    EXPECT_EQ(queries[1], 2);
 }
 
 TEST_F(MainLayoutTest, ScreenshotOfTheInformationPaneAndTheAddReactionForm) {
