@@ -25,7 +25,7 @@ std::string run_folder(const std::string& name) {
 }
 
 bool have_x_tools() {
-    return std::getenv("DISPLAY") != nullptr && !e2e::command_output("command -v xdotool xwd").empty();
+    return e2e::command_output("for t in Xvfb xdotool xwd; do command -v $t; done | wc -l") == "3\n";
 }
 
 // Polls screenshots until the colour shows in at least `pixels` pixels.
@@ -88,8 +88,10 @@ bool save_png(const e2e::Image& image, const std::string& path, int shrink) {
 
 TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
     if (!have_x_tools()) {
-        GTEST_SKIP() << "needs an X display, xdotool and xwd";
+        GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     }
+    e2e::X_server x;
+    ASSERT_TRUE(x.start());
     const std::string program = e2e::own_folder() + "/quillmap";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
     const std::string folder = run_folder("e2e_example");
@@ -181,8 +183,10 @@ TEST(EndToEnd, DrawsAGenomeScaleModel) {
         GTEST_SKIP() << model << " not found";
     }
     if (!have_x_tools()) {
-        GTEST_SKIP() << "needs an X display, xdotool and xwd";
+        GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     }
+    e2e::X_server x;
+    ASSERT_TRUE(x.start());
     const std::string folder = run_folder("e2e_genome");
     e2e::Process p;
     e2e::start(p, e2e::own_folder() + "/quillmap", {"-ps", "-FBAonly", model}, folder, "genome");
