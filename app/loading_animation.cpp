@@ -1,5 +1,7 @@
 #include "app/loading_animation.h"
 
+#include "gui/font.h"
+
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 
@@ -131,8 +133,7 @@ Loading_animation::Loading_animation(ALLEGRO_DISPLAY* display, ALLEGRO_BITMAP* b
                                      double centre_x, double centre_y, std::function<void()> job)
     : disc_colour(rgba(0, 0, 255, 60)), ring_colour(rgba(0, 0, 0, 100)),
       text_colour(rgba(255, 255, 255, 255)) {
-    ALLEGRO_FONT* font =
-        display ? al_load_font(font_file.c_str(), static_cast<int>(font_fraction * radius), 0) : nullptr;
+    ALLEGRO_FONT* font = display ? load_widget_font(font_file, font_fraction * radius) : nullptr;
     Job_thread worker(std::move(job));
     if (display == nullptr) {
         return; // the worker is joined on the way out

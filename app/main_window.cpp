@@ -1,6 +1,7 @@
 #include "app/main_layout.h"
 #include "app/main_window_descriptors.h"
 #include "app/vistrel.h"
+#include "gui/font.h"
 
 #include <allegro5/allegro_font.h>
 
@@ -93,11 +94,8 @@ bool Vistrel::open_window() {
     al_register_event_source(window.event_queue, al_get_keyboard_event_source());
     al_start_timer(window.timer);
 
-    window.label_font =
-        al_load_font(window.label_font_file.c_str(), static_cast<int>(window.label_font_size), 0);
-    if (window.label_font == nullptr) {
-        std::fprintf(stderr, "failed to load the label font %s!\n", window.label_font_file.c_str());
-    }
+    // Found like the widgets' font, with Allegro's built-in font when the file is missing.
+    window.label_font = load_widget_font(window.label_font_file, window.label_font_size);
     return true;
 }
 
