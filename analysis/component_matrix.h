@@ -27,6 +27,16 @@ enum Role_code : int {
     role_reversible_product = 3,
 };
 
+inline int role_code(bool product, bool reversible) {
+    return (product ? role_product : role_reactant) + (reversible ? role_reversible_reactant : 0);
+}
+inline bool is_product_role(int code) {
+    return code % 2 == 1;
+}
+inline bool is_reversible_role(int code) {
+    return code >= role_reversible_reactant;
+}
+
 struct Role {
     int code = role_reactant; // Role_code
     double weight = 0.0;      // absolute value of the coefficient

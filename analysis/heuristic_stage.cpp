@@ -1,5 +1,7 @@
 #include "analysis/heuristic_stage.h"
 
+#include "analysis/check_results.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -117,7 +119,7 @@ bool check_rule(int s, Combination_set& combinations, Combination_roles& combina
 
     if (m == 0) {
         if (d == 1) {
-            add_reason(combinations, dead[0].key, s, 1);
+            add_reason(combinations, dead[0].key, s, error_source);
         } else if (d == 2 && !spread) {
             merge_pair(dead[0], dead[1], combinations, combination_roles, species_combinations);
         } else if (d >= 3 && !spread) {
@@ -149,7 +151,7 @@ bool check_rule(int s, Combination_set& combinations, Combination_roles& combina
             }
         }
         if (!flagged)
-            add_reason(combinations, l.key, s, l.monotone ? 1 : 2);
+            add_reason(combinations, l.key, s, l.monotone ? error_source : error_stoichiometry);
         if (d == 1)
             merge_pair(l, dead[0], combinations, combination_roles, species_combinations);
         return true;
@@ -175,7 +177,7 @@ bool check_rule(int s, Combination_set& combinations, Combination_roles& combina
         }
         if (!merged) {
             for (const Combination_entry& l : live)
-                add_reason(combinations, l.key, s, 0);
+                add_reason(combinations, l.key, s, error_reversibility);
         }
         return false;
     }
@@ -260,7 +262,7 @@ bool add_combination_roles(int key, const Reaction_combination& c, Combination_r
         double x = net_species_coefficient(c, entry.first).x;
         if (x == 0.0)
             continue;
-        Role role{(x > 0 ? 1 : 0) + (c.reversible ? 2 : 0), std::fabs(x)};
+        Role role{role_code(x > 0, c.reversible), std::fabs(x)};
         if (combination_roles[key].emplace(entry.first, role).second)
             added = true;
     }

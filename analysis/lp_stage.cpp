@@ -28,7 +28,7 @@ struct Lp_tables {
 };
 
 double signed_weight(const Role& role) {
-    return role.code % 2 == 1 ? role.weight : -role.weight;
+    return is_product_role(role.code) ? role.weight : -role.weight;
 }
 
 void build_model(CoinModel& model, const Lp_tables& t, const Combination_roles& combination_roles) {
@@ -304,7 +304,7 @@ std::map<int, bool> classify_reactions_by_lp(const Combination_roles& combinatio
     for (const auto& [key, roles] : combination_roles) {
         t.index[key] = static_cast<int>(t.keys.size());
         t.keys.push_back(key);
-        t.reversible.push_back(!roles.empty() && roles.begin()->second.code >= 2);
+        t.reversible.push_back(!roles.empty() && is_reversible_role(roles.begin()->second.code));
     }
     for (const auto& entry : species_combinations)
         t.rows.emplace(entry.first, static_cast<int>(t.rows.size()));

@@ -139,14 +139,14 @@ std::map<int, bool> species_producibility_lp(Role_map reaction_map, Role_map spe
         for (const auto& entry : reaction.second) {
             const Role& role = entry.second;
             if (first) {
-                reversible = role.code >= 2;
+                reversible = is_reversible_role(role.code);
                 first = false;
             }
             const auto row = row_of.find(entry.first);
             if (row == row_of.end()) {
                 continue;
             }
-            column.emplace_back(row->second, role.code % 2 == 1 ? role.weight : -role.weight);
+            column.emplace_back(row->second, is_product_role(role.code) ? role.weight : -role.weight);
         }
         p.reactions.push_back(std::move(column));
         p.reversible.push_back(reversible);

@@ -29,7 +29,7 @@ Net_coefficient net_species_coefficient(const Reaction_combination& c, int s) {
     const auto& roles = species_roles.at(s);
     for (int r : c.species_reactions.at(s)) {
         const Role& role = roles.at(r);
-        double term = (role.code % 2 == 1 ? 1.0 : -1.0) * c.multiplier(r) * role.weight;
+        double term = (is_product_role(role.code) ? 1.0 : -1.0) * c.multiplier(r) * role.weight;
         if ((term > 0 && previous == -1) || (term < 0 && previous == 1))
             net.monotone = false;
         net.x += term;

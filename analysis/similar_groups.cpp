@@ -11,10 +11,10 @@ struct Subgroup {
 };
 
 bool reversible_code(const Role& role) {
-    return role.code >= 2;
+    return is_reversible_role(role.code);
 }
 double direction(const Role& role) {
-    return role.code % 2 == 1 ? 1.0 : -1.0;
+    return is_product_role(role.code) ? 1.0 : -1.0;
 }
 
 // Splits one group of combinations over the same species into groups of proportional ones.
