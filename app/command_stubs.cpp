@@ -15,25 +15,15 @@ int Vistrel::layout_graph() {
 
 void Vistrel::draw_network(double, double, double, double) {}
 
-void Vistrel::show_element_info(int, bool) {}
-
-void Vistrel::update_hover(bool) {}
-
-void Vistrel::on_tab_over_canvas() {}
-
 void Vistrel::delete_selected() {}
 
 void Vistrel::on_file_menu(Vistrel*, int, std::string*) {}
 
 void Vistrel::on_edit_menu(Vistrel*, int, std::string*) {}
 
-void Vistrel::toggle_blocked_module_view(Vistrel*, int, std::string*) {}
-
 void Vistrel::open_form(Vistrel*, int, std::string*) {}
 
 void Vistrel::on_purge_menu(Vistrel*, int, std::string*) {}
-
-void Vistrel::set_neighbour_view(Vistrel*, int, std::string*) {}
 
 void Vistrel::on_graphics_mode(Vistrel*, int, std::string*) {}
 

@@ -2,6 +2,9 @@
 
 #include "analysis/check_results.h"
 #include "model/fba_model.h"
+#include "view/element_info.h"
+#include "view/hover_label.h"
+#include "view/neighbour_views.h"
 #include "view/network_index.h"
 #include "view/selection.h"
 #include "view/shown_status.h"
@@ -31,6 +34,11 @@ class Vistrel {
     Shown_status shown;
     Check_results check; // in check numbering: every record, hidden ones included
     Error_trace trace;   // of the last FBA pass
+
+    // Neighbour views, pathway trees, the information pane's lines, highlights and hover labels.
+    Neighbour_views views;
+    Highlight_style highlight;
+    Hover_style hover_style;
 
     // Clears the search result, the selection and the hover and replaces the model by an empty
     // one; rebuilds nothing. Returns 0.

@@ -1,0 +1,47 @@
+// The window side of the views: canvas, mouse, pane and the picture's colours. Until the window
+// exists everything here answers "no window".
+#include "app/view_frame.h"
+
+#include "app/vistrel.h"
+#include "gui/shape_batch.h"
+
+bool current_screen_frame(const Vistrel&, Screen_frame&) {
+    return false;
+}
+
+bool current_mouse(const Vistrel&, Point&) {
+    return false;
+}
+
+bool element_under_mouse(const Vistrel&, int&) {
+    return false;
+}
+
+Node_palette current_palette(const Vistrel&) {
+    return Node_palette{};
+}
+
+bool compartments_shown(const Vistrel&) {
+    return true;
+}
+
+Edge_drawer current_edge_drawer(Vistrel&, const Screen_frame& frame) {
+    const Screen_frame f = frame;
+    return [f](Shape_batch&, ALLEGRO_COLOR, int, int) { (void)f; };
+}
+
+void set_pane_text(Vistrel& v, const std::vector<std::string>& lines) {
+    v.views.pane_lines = lines;
+}
+
+int current_layout_mode(const Vistrel&) {
+    return 0;
+}
+
+void show_pane(Vistrel&) {}
+
+bool form_has_changes(const Vistrel&) {
+    return false;
+}
+
+void fit_view_to_network(Vistrel&) {}
