@@ -73,7 +73,8 @@ void draw_node_label(const Vistrel& v, const Screen_frame& frame, int element) {
     draw_label(v, frame, element_label(*v.model, v.network, element), v.hover_style.label_colour, 0.0);
 }
 
-void draw_compartment_tooltip(const Vistrel& v, const Screen_frame& frame, const std::vector<std::string>& ids) {
+void draw_compartment_tooltip(const Vistrel& v, const Screen_frame& frame,
+                              const std::vector<std::string>& ids) {
     draw_label(v, frame, tooltip_text(*v.model, ids), current_palette(v).compartment_colour,
                v.hover_style.label_font_size * 1.5);
 }
@@ -136,7 +137,7 @@ void Vistrel::show_element_info(int element, bool pane) {
             set_pane_text(v, ancestry_lines(*model, network, tree, element, views.ancestry_direction));
         } else if (draw) {
             const bool region = views.ancestry_direction == 1 ? in_bits(network.not_consumable, element)
-                                                               : in_bits(network.not_producible, element);
+                                                              : in_bits(network.not_producible, element);
             tree_highlight(batch, frame, network, tree, region, highlight, palette);
         }
         break;
@@ -162,8 +163,8 @@ void Vistrel::show_element_info(int element, bool pane) {
         const Rodov_inputs in{*model, network, shown, check, trace, highlight, palette};
         std::vector<std::string> lines;
         const Edge_drawer edge = draw ? current_edge_drawer(v, frame) : Edge_drawer();
-        if (rodov_show(in, selection, element, draw && !pane ? &batch : nullptr, draw ? &frame : nullptr, edge,
-                       pane ? &lines : nullptr)) {
+        if (rodov_show(in, selection, element, draw && !pane ? &batch : nullptr, draw ? &frame : nullptr,
+                       edge, pane ? &lines : nullptr)) {
             set_pane_text(v, lines);
         }
         break;

@@ -97,12 +97,12 @@ std::vector<std::string> ego_centric_lines(const FBA_model& model, const Network
         return lines;
     }
     const int j = e - network.reaction_count;
-    add_group(lines, style.input_highlight_colour, "Producing reactions:",
-              reaction_labels(model, network, network.producers[j]));
-    add_group(lines, style.output_highlight_colour, "Consuming reactions:",
-              reaction_labels(model, network, network.consumers[j]));
-    add_group(lines, style.bidirectional_highlight_colour, "Bidirectional reactions:",
-              reaction_labels(model, network, network.reversible_touching[j]));
+    add_group(lines, style.input_highlight_colour,
+              "Producing reactions:", reaction_labels(model, network, network.producers[j]));
+    add_group(lines, style.output_highlight_colour,
+              "Consuming reactions:", reaction_labels(model, network, network.consumers[j]));
+    add_group(lines, style.bidirectional_highlight_colour,
+              "Bidirectional reactions:", reaction_labels(model, network, network.reversible_touching[j]));
     return lines;
 }
 
@@ -207,7 +207,7 @@ void node_highlight(Shape_batch& batch, const Screen_frame& frame, const Network
                                                        : palette.active_reaction_colour;
     } else {
         colour = bit(shown.shown_blocked_species, e - network.reaction_count) ? palette.blocked_species_colour
-                                                                             : palette.active_species_colour;
+                                                                              : palette.active_species_colour;
     }
     const Point p = frame.at(network, e);
     batch.disc(p.first, p.second, palette.node_radius * 1.61, colour);
@@ -257,7 +257,8 @@ void tree_highlight(Shape_batch& batch, const Screen_frame& frame, const Network
         for (const Tree_node& node : layer) {
             const int j = node.element - network.reaction_count;
             if (node.hidden || node.is_reaction || j < 0 ||
-                static_cast<std::size_t>(j) >= network.endpoint_species.size() || !network.endpoint_species[j]) {
+                static_cast<std::size_t>(j) >= network.endpoint_species.size() ||
+                !network.endpoint_species[j]) {
                 continue;
             }
             const Point p = frame.at(network, node.element);
@@ -300,7 +301,8 @@ void outline_highlight(Shape_batch& batch, const Screen_frame& frame,
         const ALLEGRO_COLOR c = palette.compartment_colour;
         if (points.size() >= 3) {
             for (std::size_t i = 1; i < points.size(); ++i) {
-                batch.line(points[i].first, points[i].second, points[i - 1].first, points[i - 1].second, c, w);
+                batch.line(points[i].first, points[i].second, points[i - 1].first, points[i - 1].second, c,
+                           w);
             }
             batch.line(points.back().first, points.back().second, points[0].first, points[0].second, c, w);
         } else {

@@ -87,7 +87,8 @@ std::set<int> module_for_display(Neighbour_views& views, Selection& selection, c
     if (is_selected && views.module_root == element) {
         return selection.module;
     }
-    std::set<int> module = blocked_module(views.module_cache, network.neighbours, shown_blocked_elements, element);
+    std::set<int> module =
+        blocked_module(views.module_cache, network.neighbours, shown_blocked_elements, element);
     if (is_selected) {
         selection.module = module;
         views.module_root = element;
@@ -129,8 +130,9 @@ const Pathway_tree& tree_for_display(Neighbour_views& views, const Selection& se
 }
 
 bool can_enter_module_view(const Neighbour_views& views, const Selection& selection, int reaction_status) {
-    return reaction_status != 0 && !views.module_view && selection.neighbour_view == neighbour_blocked_module &&
-           selection.selected != -1 && selection.module.size() >= 2;
+    return reaction_status != 0 && !views.module_view &&
+           selection.neighbour_view == neighbour_blocked_module && selection.selected != -1 &&
+           selection.module.size() >= 2;
 }
 
 void show_module_records(FBA_model& model, const Network_index& network, const std::set<int>& module) {

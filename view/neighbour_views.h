@@ -4,8 +4,8 @@
 
 #include <array>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FBA_model;
@@ -15,8 +15,8 @@ struct Selection;
 // The modules of the shown blocked flags, found once per flags and network and read for any element:
 // hovering the network asks for the same modules frame after frame.
 struct Module_cache {
-    std::vector<bool> allowed;           // the shown blocked flags the modules were found for
-    std::vector<int> module_of;          // per element: index into `modules`, -1 not yet found
+    std::vector<bool> allowed;  // the shown blocked flags the modules were found for
+    std::vector<int> module_of; // per element: index into `modules`, -1 not yet found
     std::vector<std::set<int>> modules;
     bool valid = false;
 };

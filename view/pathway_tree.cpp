@@ -44,8 +44,8 @@ struct Tree_builder {
 };
 
 // Layer by layer; returns false when the depth limit cut the expansion short.
-bool expand_layers(Tree_builder& b, const std::vector<std::vector<int>>& expand, const std::vector<bool>& excluded,
-                   bool admit_excluded, int depth_limit) {
+bool expand_layers(Tree_builder& b, const std::vector<std::vector<int>>& expand,
+                   const std::vector<bool>& excluded, bool admit_excluded, int depth_limit) {
     for (;;) {
         const int n = static_cast<int>(b.tree.size());
         if (n > depth_limit) {
@@ -192,9 +192,9 @@ void show_linked(Tree_builder& b) {
 } // namespace
 
 void build_pathway_tree(const std::vector<std::vector<int>>& expand, Pathway_tree& tree,
-                        const std::vector<std::vector<int>>& needed, const std::vector<std::vector<int>>& other,
-                        const std::vector<bool>& reversible, const std::vector<bool>& excluded, int root,
-                        int reaction_count, int depth_limit) {
+                        const std::vector<std::vector<int>>& needed,
+                        const std::vector<std::vector<int>>& other, const std::vector<bool>& reversible,
+                        const std::vector<bool>& excluded, int root, int reaction_count, int depth_limit) {
     tree.clear();
     if (root < 0) {
         return;

@@ -27,9 +27,9 @@ constexpr int pathway_depth_limit = 1000000;
 // A root that can be proven is reduced to one proof; otherwise the whole excluded region is shown.
 // The marking also stops after a sweep that changes nothing, so an unprovable root cannot hang it.
 void build_pathway_tree(const std::vector<std::vector<int>>& expand, Pathway_tree& tree,
-                        const std::vector<std::vector<int>>& needed, const std::vector<std::vector<int>>& other,
-                        const std::vector<bool>& reversible, const std::vector<bool>& excluded, int root,
-                        int reaction_count, int depth_limit);
+                        const std::vector<std::vector<int>>& needed,
+                        const std::vector<std::vector<int>>& other, const std::vector<bool>& reversible,
+                        const std::vector<bool>& excluded, int root, int reaction_count, int depth_limit);
 
 // "Parents", "Grandparents", ... for direction 0; "Children", ... for direction 1. Layer 1 or more.
 std::string layer_heading(int layer, int direction);

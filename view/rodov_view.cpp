@@ -178,8 +178,8 @@ bool bit(const std::vector<bool>& bits, int i) {
 
 // The constraining group over the whole picture: its edges, every other node in its own colour, then the
 // group's nodes in the constraining colours on top.
-void draw_group(const Rodov_inputs& in, const Element_sets& group, Shape_batch& batch, const Screen_frame& frame,
-                const Edge_drawer& draw_edge) {
+void draw_group(const Rodov_inputs& in, const Element_sets& group, Shape_batch& batch,
+                const Screen_frame& frame, const Edge_drawer& draw_edge) {
     const Network_index& n = in.network;
     const Node_palette& pal = in.palette;
     const float r = pal.node_radius;
@@ -189,8 +189,8 @@ void draw_group(const Rodov_inputs& in, const Element_sets& group, Shape_batch& 
             if (group.species.count(p) == 0 || !draw_edge) {
                 continue;
             }
-            const bool reactant = reaction != in.model.reactions.end() &&
-                                  reaction->second.reactants.count(n.node_ids[p]) != 0;
+            const bool reactant =
+                reaction != in.model.reactions.end() && reaction->second.reactants.count(n.node_ids[p]) != 0;
             if (reactant) {
                 draw_edge(batch, in.style.group_edge_colour, p, g);
             } else {
@@ -239,7 +239,8 @@ void draw_group(const Rodov_inputs& in, const Element_sets& group, Shape_batch& 
 }
 
 // The blocked module around a source: wedges into its species, lines with dots to the rest.
-void draw_trace(const Rodov_inputs& in, const Element_sets& module, Shape_batch& batch, const Screen_frame& frame) {
+void draw_trace(const Rodov_inputs& in, const Element_sets& module, Shape_batch& batch,
+                const Screen_frame& frame) {
     const Network_index& n = in.network;
     const double w = in.style.trace_width;
     const ALLEGRO_COLOR c = in.style.trace_colour;
@@ -280,7 +281,8 @@ bool rodov_show(const Rodov_inputs& in, const Selection& sel, int element, Shape
         const int s_node = check_node_of_element(in.check, n, s);
         const int r_node = check_node_of_element(in.check, n, sel.traced_reaction);
         const auto cycles = in.trace.species_cycles.find(s_node);
-        const bool known = cycles != in.trace.species_cycles.end() && cycles->second.reactions.count(r_node) != 0;
+        const bool known =
+            cycles != in.trace.species_cycles.end() && cycles->second.reactions.count(r_node) != 0;
         if (known) {
             const std::pair<int, int> keys = cycles->second.reactions.at(r_node);
             const int a = keys.first;
@@ -298,10 +300,11 @@ bool rodov_show(const Rodov_inputs& in, const Selection& sel, int element, Shape
                 if (b != -1) {
                     const auto type = in.trace.error_source_types.find(b);
                     list1.push_back("");
-                    list1.push_back(colour_markup(in.palette.constraining_species_colour) +
-                                    "Constraining species group (" +
-                                    group_type_text(type != in.trace.error_source_types.end() ? type->second : -1) +
-                                    "):");
+                    list1.push_back(
+                        colour_markup(in.palette.constraining_species_colour) +
+                        "Constraining species group (" +
+                        group_type_text(type != in.trace.error_source_types.end() ? type->second : -1) +
+                        "):");
                     list1.push_back("\t");
                     for (int g : group.species) {
                         list1.push_back(element_label(in.model, n, g));

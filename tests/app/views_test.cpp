@@ -45,8 +45,8 @@ void cycle_example(Vistrel& v) {
 
 } // namespace
 
-const Lines ex_d_sources{"$tSpecies inducing inconsitency in EX_D [EX_D]", "A [A] (cytosol)", "B [B] (cytosol)",
-                         "C [C] (cytosol)"};
+const Lines ex_d_sources{"$tSpecies inducing inconsitency in EX_D [EX_D]", "A [A] (cytosol)",
+                         "B [B] (cytosol)", "C [C] (cytosol)"};
 const Lines r4_sources{"$tSpecies inducing inconsitency in R4 [R4]", "A [A] (cytosol)", "B [B] (cytosol)",
                        "C [C] (cytosol)"};
 const Lines b_source{"$tInconsistency-inducing species - B [B] (cytosol)",
@@ -197,8 +197,8 @@ TEST(ModuleView, RoundTripRestoresFlagsAndPositions) {
     Vistrel v;
     module_example(v);
     EXPECT_EQ(v.views.pane_lines,
-              (Lines{"$tBlocked Module around EX_D [EX_D]", "${255;0;0}Reactions:", "\t", "EX_D [EX_D]", "R4 [R4]",
-                     "${128;0;0}Species:", "\t", "D [D] (cytosol)"}));
+              (Lines{"$tBlocked Module around EX_D [EX_D]", "${255;0;0}Reactions:", "\t", "EX_D [EX_D]",
+                     "R4 [R4]", "${128;0;0}Species:", "\t", "D [D] (cytosol)"}));
     const std::vector<Record_view> before = record_views(*v.model);
 
     Vistrel::toggle_blocked_module_view(&v, 1, nullptr);
@@ -206,7 +206,7 @@ TEST(ModuleView, RoundTripRestoresFlagsAndPositions) {
     EXPECT_EQ(v.network.node_ids, (std::vector<std::string>{"EX_D", "R4", "D"}));
     EXPECT_EQ(v.selection.selected, 0);
     EXPECT_EQ(v.selection.module, (std::set<int>{0, 1, 2}));
-    v.model->reactions["R4"].position = {7.0, 7.0}; // as a layout would
+    v.model->reactions["R4"].position = {7.0, 7.0};      // as a layout would
     Vistrel::toggle_blocked_module_view(&v, 1, nullptr); // already shown: nothing
     EXPECT_EQ(v.network.node_count, 3);
 
@@ -329,8 +329,8 @@ TEST(NeighbourView, TabFlipsTheDirectionAndRebuildsTheCachedTree) {
     v.on_tab_over_canvas();
     EXPECT_EQ(v.views.ancestry_direction, 1);
     EXPECT_EQ(v.views.tree_root, element(v, "R4"));
-    EXPECT_EQ(v.views.pane_lines,
-              (Lines{"$tR4 [R4]", "$rChildren:", "\t", "D [D] (cytosol)", "$rGrandchildren:", "\t", "EX_D [EX_D]"}));
+    EXPECT_EQ(v.views.pane_lines, (Lines{"$tR4 [R4]", "$rChildren:", "\t", "D [D] (cytosol)",
+                                         "$rGrandchildren:", "\t", "EX_D [EX_D]"}));
     // Other modes ignore Tab.
     Vistrel::set_neighbour_view(&v, neighbour_ego_centric, nullptr);
     v.on_tab_over_canvas();

@@ -1,11 +1,11 @@
 #include "analysis/network_builder.h"
 #include "gui/shape_batch.h"
+#include "network_fixture.h"
 #include "view/element_info.h"
 #include "view/hover_label.h"
 #include "view/neighbour_views.h"
 #include "view/pathway_tree.h"
 #include "view/shown_status.h"
-#include "network_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,8 @@ TEST(PathwayTree, DepthLimitShowsEverythingFound) {
     Hand_network h;
     Pathway_tree tree;
     build_pathway_tree(h.network.predecessors, tree, h.network.reaction_inputs, h.network.reaction_outputs,
-                       h.network.reversible, h.network.not_producible, h.at("D"), h.network.reaction_count, 2);
+                       h.network.reversible, h.network.not_producible, h.at("D"), h.network.reaction_count,
+                       2);
     EXPECT_EQ(h.visible_layers(tree), (Lines{"D", "R3", "C"}));
     EXPECT_FALSE(tree[0][0].marked);
 }
@@ -207,8 +208,8 @@ TEST(InfoPane, EgoCentricTexts) {
               (Lines{"$tEX_D [EX_D]", "${255;0;0}Reactants:", "\t", "D [D] (cytosol)"}));
     EXPECT_EQ(ego_centric_lines(h.model, h.network, h.at("C"), style),
               (Lines{"$tC [C] (cytosol)", "${255;0;0}Producing reactions:", "\t", "R6 [R6]",
-                     "${0;0;255}Consuming reactions:", "\t", "R3 [R3]", "${255;0;255}Bidirectional reactions:", "\t",
-                     "R2 [R2]"}));
+                     "${0;0;255}Consuming reactions:", "\t", "R3 [R3]",
+                     "${255;0;255}Bidirectional reactions:", "\t", "R2 [R2]"}));
 }
 
 TEST(InfoPane, SpeciesOnBothSidesIsListedTwiceAndHiddenReactantsCount) {
@@ -220,9 +221,10 @@ TEST(InfoPane, SpeciesOnBothSidesIsListedTwiceAndHiddenReactantsCount) {
     const Highlight_style style;
     EXPECT_EQ(ego_centric_lines(f.model, f.network, 1, style),
               (Lines{"$tA [A] ()", "${255;0;255}Bidirectional reactions:", "\t", "T [T]", "T [T]"}));
-    EXPECT_EQ(ego_centric_lines(f.model, f.network, 0, style),
-              (Lines{"$tT [T]", "${255;0;0}Reactants (reversible):", "\t", "A [A] ()",
-                     "${0;0;255}Products (reversible):", "\t", "A [A] ()", "H [H] (Unassigned compartment)"}));
+    EXPECT_EQ(
+        ego_centric_lines(f.model, f.network, 0, style),
+        (Lines{"$tT [T]", "${255;0;0}Reactants (reversible):", "\t", "A [A] ()",
+               "${0;0;255}Products (reversible):", "\t", "A [A] ()", "H [H] (Unassigned compartment)"}));
 }
 
 TEST(InfoPane, AncestryTexts) {
@@ -230,14 +232,31 @@ TEST(InfoPane, AncestryTexts) {
     Pathway_tree tree;
     build_tree_for(h.network, 0, h.at("D"), tree);
     EXPECT_EQ(ancestry_lines(h.model, h.network, tree, h.at("D"), 0),
-              (Lines{"$tD [D] (cytosol)", "$rParents:", "\t", "R3 [R3]", "$rGrandparents:", "\t", "C [C] (cytosol)",
-                     "$rGreat-grandparents:", "\t", "R6 [R6]"}));
+              (Lines{"$tD [D] (cytosol)", "$rParents:", "\t", "R3 [R3]", "$rGrandparents:", "\t",
+                     "C [C] (cytosol)", "$rGreat-grandparents:", "\t", "R6 [R6]"}));
     build_tree_for(h.network, 1, h.at("A"), tree);
-    EXPECT_EQ(ancestry_lines(h.model, h.network, tree, h.at("A"), 1),
-              (Lines{"$tA [A] (cytosol)", "$rChildren:", "\t", "R1 [R1]", "$rGrandchildren:", "\t", "B [B] (cytosol)",
-                     "$rGreat-grandchildren:", "\t", "R2 [R2]", "$rGreat-2-grandchildren:", "\t", "C [C] (cytosol)",
-                     "$rGreat-3-grandchildren:", "\t", "R3 [R3]", "$rGreat-4-grandchildren:", "\t",
-                     "D [D] (cytosol)", "$rGreat-5-grandchildren:", "\t", "EX_D [EX_D]"}));
+    EXPECT_EQ(ancestry_lines(h.model, h.network, tree, h.at("A"), 1), (Lines{"$tA [A] (cytosol)",
+                                                                             "$rChildren:",
+                                                                             "\t",
+                                                                             "R1 [R1]",
+                                                                             "$rGrandchildren:",
+                                                                             "\t",
+                                                                             "B [B] (cytosol)",
+                                                                             "$rGreat-grandchildren:",
+                                                                             "\t",
+                                                                             "R2 [R2]",
+                                                                             "$rGreat-2-grandchildren:",
+                                                                             "\t",
+                                                                             "C [C] (cytosol)",
+                                                                             "$rGreat-3-grandchildren:",
+                                                                             "\t",
+                                                                             "R3 [R3]",
+                                                                             "$rGreat-4-grandchildren:",
+                                                                             "\t",
+                                                                             "D [D] (cytosol)",
+                                                                             "$rGreat-5-grandchildren:",
+                                                                             "\t",
+                                                                             "EX_D [EX_D]"}));
 }
 
 TEST(InfoPane, BlockedModuleTexts) {
@@ -246,8 +265,9 @@ TEST(InfoPane, BlockedModuleTexts) {
     EXPECT_EQ(module_lines(h.model, h.network, {h.at("R5"), h.at("X"), h.at("Y")}, h.at("X"), palette),
               (Lines{"$tBlocked Module around X [X] (cytosol)", "${255;0;0}Reactions:", "\t", "R5 [R5]",
                      "${128;0;0}Species:", "\t", "X [X] (cytosol)", "Y [Y] (cytosol)"}));
-    EXPECT_EQ(module_lines(h.model, h.network, {h.at("X")}, h.at("X"), palette),
-              (Lines{"$tBlocked Module around X [X] (cytosol)", "${128;0;0}Species:", "\t", "X [X] (cytosol)"}));
+    EXPECT_EQ(
+        module_lines(h.model, h.network, {h.at("X")}, h.at("X"), palette),
+        (Lines{"$tBlocked Module around X [X] (cytosol)", "${128;0;0}Species:", "\t", "X [X] (cytosol)"}));
     EXPECT_EQ(module_lines(h.model, h.network, {}, h.at("A"), palette),
               (Lines{"$tBlocked Module around A [A] (cytosol)"}));
 }
