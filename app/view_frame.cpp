@@ -21,6 +21,18 @@ Node_palette current_palette(const Vistrel&) {
     return Node_palette{};
 }
 
+ALLEGRO_FONT* current_label_font(const Vistrel&) {
+    return nullptr;
+}
+
+double current_label_font_size(const Vistrel&) {
+    return 22.0;
+}
+
+ALLEGRO_COLOR current_background(const Vistrel&) {
+    return rgba_colour(255, 255, 255);
+}
+
 bool compartments_shown(const Vistrel&) {
     return true;
 }

@@ -3,6 +3,8 @@
 #include "view/element_info.h"
 #include "view/rodov_view.h"
 
+#include <allegro5/allegro_font.h>
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@ bool element_under_mouse(const Vistrel& v, int& element);
 
 // The network picture's colours and sizes, as the drawing settings hold them now.
 Node_palette current_palette(const Vistrel& v);
+
+// The hover label font (null: no labels), its pixel size and the label background.
+ALLEGRO_FONT* current_label_font(const Vistrel& v);
+double current_label_font_size(const Vistrel& v);
+ALLEGRO_COLOR current_background(const Vistrel& v);
 
 // Whether the compartment outlines are drawn.
 bool compartments_shown(const Vistrel& v);

@@ -48,19 +48,20 @@ void draw_label(const Vistrel& v, const Screen_frame& frame, const std::string& 
                 double below) {
     const Hover_style& h = v.hover_style;
     ALLEGRO_DISPLAY* display = al_get_current_display();
-    if (display == nullptr || h.label_font == nullptr) {
+    ALLEGRO_FONT* font = current_label_font(v);
+    if (display == nullptr || font == nullptr) {
         return;
     }
-    const Label_size size =
-        clipped_label_size(label_size(al_get_text_width(h.label_font, text.c_str()), h.label_font_size),
-                           frame.canvas.width() - h.frame_side);
+    const double font_size = current_label_font_size(v);
+    const Label_size size = clipped_label_size(label_size(al_get_text_width(font, text.c_str()), font_size),
+                                               frame.canvas.width() - h.frame_side);
     ALLEGRO_BITMAP* bitmap = al_create_bitmap(size.width, size.height);
     if (bitmap == nullptr) {
         return;
     }
     al_set_target_bitmap(bitmap);
-    al_clear_to_color(h.background_colour);
-    al_draw_textf(h.label_font, colour, h.label_font_size * 0.5, 0, 0, "%s", text.c_str());
+    al_clear_to_color(current_background(v));
+    al_draw_textf(font, colour, font_size * 0.5, 0, 0, "%s", text.c_str());
     al_set_target_bitmap(al_get_backbuffer(display));
     al_draw_bitmap(bitmap, frame.canvas.x1 + h.frame_side, frame.canvas.y1 + h.frame_top + below, 0);
     al_destroy_bitmap(bitmap);
@@ -76,7 +77,7 @@ void draw_node_label(const Vistrel& v, const Screen_frame& frame, int element) {
 void draw_compartment_tooltip(const Vistrel& v, const Screen_frame& frame,
                               const std::vector<std::string>& ids) {
     draw_label(v, frame, tooltip_text(*v.model, ids), current_palette(v).compartment_colour,
-               v.hover_style.label_font_size * 1.5);
+               current_label_font_size(v) * 1.5);
 }
 
 } // namespace

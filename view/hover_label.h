@@ -35,14 +35,9 @@ std::vector<std::string> compartments_under_mouse(const std::map<std::string, st
 // Each compartment's name, or its id when the name is empty, joined by ", ".
 std::string tooltip_text(const FBA_model& model, const std::vector<std::string>& ids);
 
-struct ALLEGRO_FONT;
-
-// The hover label's font and colours.
+// The hover label's own colour and where it stands in the canvas frame; the font is the window's.
 struct Hover_style {
-    ALLEGRO_FONT* label_font = nullptr; // loaded with the window; null draws no label
-    double label_font_size = 22.0;
     ALLEGRO_COLOR label_colour{1.0f, 0.0f, 1.0f, 1.0f};
-    ALLEGRO_COLOR background_colour{1.0f, 1.0f, 1.0f, 1.0f};
     double frame_side = 4.0; // the canvas's side frame width
     double frame_top = 0.0;  // its top and bottom frame width
 };
