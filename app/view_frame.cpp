@@ -2,6 +2,7 @@
 // exists everything here answers "no window".
 #include "app/view_frame.h"
 
+#include "app/main_layout.h"
 #include "app/vistrel.h"
 #include "gui/shape_batch.h"
 
@@ -44,13 +45,20 @@ Edge_drawer current_edge_drawer(Vistrel&, const Screen_frame& frame) {
 
 void set_pane_text(Vistrel& v, const std::vector<std::string>& lines) {
     v.views.pane_lines = lines;
+    if (v.layout && v.layout->information) {
+        v.layout->information->set_text(lines);
+    }
 }
 
-int current_layout_mode(const Vistrel&) {
-    return 0;
+int current_layout_mode(const Vistrel& v) {
+    return v.layout ? v.layout->mode : 0;
 }
 
-void show_pane(Vistrel&) {}
+void show_pane(Vistrel& v) {
+    if (v.layout) {
+        v.layout->set_mode(0);
+    }
+}
 
 bool form_has_changes(const Vistrel&) {
     return false;
