@@ -13,8 +13,6 @@ int Vistrel::layout_graph() {
     return 0;
 }
 
-void Vistrel::draw_network(double, double, double, double) {}
-
 void Vistrel::delete_selected() {}
 
 void Vistrel::on_file_menu(Vistrel*, int, std::string*) {}
@@ -24,12 +22,6 @@ void Vistrel::on_edit_menu(Vistrel*, int, std::string*) {}
 void Vistrel::open_form(Vistrel*, int, std::string*) {}
 
 void Vistrel::on_purge_menu(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_graphics_mode(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_compartments(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_colour_input(Vistrel*, int, std::string*) {}
 
 void Vistrel::on_search(Vistrel*, int, std::vector<std::string>*, int, bool*) {}
 

@@ -1,27 +1,53 @@
-// The window side of the views: canvas, mouse, pane and the picture's colours. Until the window
-// exists everything here answers "no window".
+// The window side of the views: canvas, mouse, pane, label font and the picture's colours. Without
+// a layout everything here answers "no window".
 #include "app/view_frame.h"
 
 #include "app/main_layout.h"
 #include "app/vistrel.h"
 #include "gui/shape_batch.h"
+#include "view/hit_test.h"
+#include "view/network_drawing.h"
 
-bool current_screen_frame(const Vistrel&, Screen_frame&) {
-    return false;
+namespace {
+
+bool layout_canvas(const Vistrel& v, Canvas_rect& canvas) {
+    if (!v.layout) {
+        return false;
+    }
+    v.layout->canvas_rect(canvas.x1, canvas.y1, canvas.x2, canvas.y2);
+    return canvas.has_area();
 }
 
-bool current_mouse(const Vistrel&, Point&) {
-    return false;
+} // namespace
+
+bool current_screen_frame(const Vistrel& v, Screen_frame& frame) {
+    Canvas_rect canvas;
+    if (!layout_canvas(v, canvas)) {
+        return false;
+    }
+    frame.canvas = canvas;
+    frame.transform = view_transform(v.view, canvas);
+    frame.margin = v.view.node_radius;
+    return true;
 }
 
-bool element_under_mouse(const Vistrel&, int&) {
-    return false;
+bool current_mouse(const Vistrel& v, Point& mouse) {
+    if (!v.layout) {
+        return false;
+    }
+    mouse = v.view.mouse;
+    return true;
 }
 
-Node_palette current_palette(const Vistrel&) {
-    return Node_palette{};
+bool element_under_mouse(const Vistrel& v, int& element) {
+    Canvas_rect canvas;
+    if (!layout_canvas(v, canvas)) {
+        return false;
+    }
+    return find_element_at(v.view, canvas, v.network.positions, v.network.outlines, element);
 }
 
+// The window loads the label font; until it does there is no label to draw.
 ALLEGRO_FONT* current_label_font(const Vistrel&) {
     return nullptr;
 }
@@ -30,17 +56,39 @@ double current_label_font_size(const Vistrel&) {
     return 22.0;
 }
 
-ALLEGRO_COLOR current_background(const Vistrel&) {
-    return rgba_colour(255, 255, 255);
+ALLEGRO_COLOR current_background(const Vistrel& v) {
+    return v.drawing.background_colour;
 }
 
-bool compartments_shown(const Vistrel&) {
-    return true;
+Node_palette current_palette(const Vistrel& v) {
+    const Drawing_settings& d = v.drawing;
+    Node_palette p;
+    p.node_radius = v.view.node_radius;
+    p.endpoint_radius = d.endpoint_radius;
+    p.outline_point_radius = d.outline_point_radius;
+    p.active_reaction_colour = d.active_reaction_colour;
+    p.blocked_reaction_colour = d.blocked_reaction_colour;
+    p.active_species_colour = d.active_species_colour;
+    p.blocked_species_colour = d.blocked_species_colour;
+    p.disjoint_colour = d.disjoint_colour;
+    p.endpoint_colour = d.endpoint_colour;
+    p.compartment_colour = d.compartment_colour;
+    p.constraining_reaction_colour = d.constraining_reaction_colour;
+    p.constraining_species_colour = d.constraining_species_colour;
+    return p;
 }
 
-Edge_drawer current_edge_drawer(Vistrel&, const Screen_frame& frame) {
-    const Screen_frame f = frame;
-    return [f](Shape_batch&, ALLEGRO_COLOR, int, int) { (void)f; };
+bool compartments_shown(const Vistrel& v) {
+    return v.drawing.show_compartments;
+}
+
+Edge_drawer current_edge_drawer(Vistrel& v, const Screen_frame& frame) {
+    const Drawing_frame drawn = drawing_frame(v.view, frame.canvas);
+    const Vistrel* owner = &v;
+    // Full size whatever the graphics mode, so the edges lie on the nodes.
+    return [owner, drawn](Shape_batch& batch, ALLEGRO_COLOR colour, int from, int to) {
+        owner->draw_edge(batch, colour, 1, drawn, from, to);
+    };
 }
 
 void set_pane_text(Vistrel& v, const std::vector<std::string>& lines) {
@@ -64,4 +112,9 @@ bool form_has_changes(const Vistrel&) {
     return false;
 }
 
-void fit_view_to_network(Vistrel&) {}
+void fit_view_to_network(Vistrel& v) {
+    Canvas_rect canvas;
+    if (layout_canvas(v, canvas)) {
+        fit_view(v.view, v.network.positions, canvas);
+    }
+}

@@ -2,12 +2,15 @@
 
 #include "analysis/check_results.h"
 #include "model/fba_model.h"
+#include "view/canvas_bitmaps.h"
+#include "view/drawing_settings.h"
 #include "view/element_info.h"
 #include "view/hover_label.h"
 #include "view/neighbour_views.h"
 #include "view/network_index.h"
 #include "view/selection.h"
 #include "view/shown_status.h"
+#include "view/view_state.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +18,9 @@
 #include <string>
 #include <vector>
 
+class Shape_batch;
+class Svg_document;
+struct Drawing_frame;
 class Main_layout;
 
 // The one main object: owns the model and the named parts that the subsystems fill. Its
@@ -72,6 +78,18 @@ class Vistrel {
     // Tab over the canvas: flips the ancestry direction in the Node ancestry view.
     void on_tab_over_canvas();
     void delete_selected();
+
+    // Network drawing, SVG export and display settings. `bitmaps` stay null without a window.
+    View_state view;
+    Drawing_settings drawing;
+    Canvas_bitmaps bitmaps;
+    // One edge, full size for mode 1, else into the half-size pass of Low resolution.
+    void draw_edge(Shape_batch& batch, ALLEGRO_COLOR colour, int mode, const Drawing_frame& frame, int from,
+                   int to) const;
+    void draw_edge_svg(Svg_document& document, ALLEGRO_COLOR colour, int mode, const Drawing_frame& frame,
+                       int from, int to) const;
+    // Makes `document` a new width x height picture of what the canvas shows.
+    void render_svg(std::unique_ptr<Svg_document>& document, double width, double height) const;
 
     // Menu bar, search field and form callbacks.
     static void on_file_menu(Vistrel* owner, int id, std::string* reply);

@@ -1,6 +1,6 @@
 #include "view/element_info.h"
 
-#include "gui/rich_text.h"
+#include "gui/colour_key.h"
 #include "gui/shape_batch.h"
 #include "model/fba_model.h"
 #include "view/network_index.h"
@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-
-ALLEGRO_COLOR rgba_colour(int r, int g, int b, int a) {
-    return ALLEGRO_COLOR{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-}
 
 std::string reaction_label(const FBA_model& model, const std::string& id) {
     auto found = model.reactions.find(id);
@@ -42,10 +38,6 @@ std::string element_label(const FBA_model& model, const Network_index& network, 
                                       : species_label(model, network.node_ids[e]);
 }
 
-std::string colour_markup(ALLEGRO_COLOR colour) {
-    return "$" + colour_code(colour);
-}
-
 namespace {
 
 const std::string separator = "\t";
@@ -55,7 +47,7 @@ void add_group(std::vector<std::string>& lines, ALLEGRO_COLOR colour, const std:
     if (labels.empty()) {
         return;
     }
-    lines.push_back(colour_markup(colour) + header);
+    lines.push_back("$" + colour_markup(colour) + header);
     lines.push_back(separator);
     lines.insert(lines.end(), labels.begin(), labels.end());
 }
@@ -131,13 +123,13 @@ std::vector<std::string> module_lines(const FBA_model& model, const Network_inde
     std::vector<std::string> lines{"$tBlocked Module around " + element_label(model, network, e)};
     bool species_started = false;
     if (!module.empty() && *module.begin() < network.reaction_count) {
-        lines.push_back(colour_markup(palette.blocked_reaction_colour) + "Reactions:");
+        lines.push_back("$" + colour_markup(palette.blocked_reaction_colour) + "Reactions:");
         lines.push_back(separator);
     }
     for (int m : module) {
         if (m >= network.reaction_count && !species_started) {
             species_started = true;
-            lines.push_back(colour_markup(palette.blocked_species_colour) + "Species:");
+            lines.push_back("$" + colour_markup(palette.blocked_species_colour) + "Species:");
             lines.push_back(separator);
         }
         lines.push_back(element_label(model, network, m));

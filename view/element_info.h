@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/drawing_settings.h"
 #include "view/pathway_tree.h"
 #include "view/view_transform.h"
 
@@ -15,9 +16,6 @@ class Shape_batch;
 struct Network_index;
 struct Shown_status;
 
-// An Allegro colour from 8-bit values without Allegro being initialised (al_map_rgba needs al_init).
-ALLEGRO_COLOR rgba_colour(int r, int g, int b, int a = 255);
-
 // Sizes and colours of the highlights, crosses and traces drawn over the canvas.
 struct Highlight_style {
     double highlight_width = 3.0;
@@ -26,15 +24,15 @@ struct Highlight_style {
     double cross_thickness = 9.0;
     double cross_step = 3.0;
     double trace_width = 3.0;
-    ALLEGRO_COLOR input_highlight_colour = rgba_colour(255, 0, 0, 180);
-    ALLEGRO_COLOR output_highlight_colour = rgba_colour(0, 0, 255, 180);
-    ALLEGRO_COLOR bidirectional_highlight_colour = rgba_colour(255, 0, 255, 180);
-    ALLEGRO_COLOR region_highlight_colour = rgba_colour(0, 0, 0, 180);
-    ALLEGRO_COLOR proof_highlight_colour = rgba_colour(75, 0, 130, 180);
-    ALLEGRO_COLOR cross_outline_colour = rgba_colour(0, 0, 0);
-    ALLEGRO_COLOR cross_centre_colour = rgba_colour(222, 138, 1);
-    ALLEGRO_COLOR trace_colour = rgba_colour(0, 0, 0, 180);
-    ALLEGRO_COLOR group_edge_colour = rgba_colour(7, 29, 64, 15);
+    ALLEGRO_COLOR input_highlight_colour = rgba8(255, 0, 0, 180);
+    ALLEGRO_COLOR output_highlight_colour = rgba8(0, 0, 255, 180);
+    ALLEGRO_COLOR bidirectional_highlight_colour = rgba8(255, 0, 255, 180);
+    ALLEGRO_COLOR region_highlight_colour = rgba8(0, 0, 0, 180);
+    ALLEGRO_COLOR proof_highlight_colour = rgba8(75, 0, 130, 180);
+    ALLEGRO_COLOR cross_outline_colour = rgba8(0, 0, 0);
+    ALLEGRO_COLOR cross_centre_colour = rgba8(222, 138, 1);
+    ALLEGRO_COLOR trace_colour = rgba8(0, 0, 0, 180);
+    ALLEGRO_COLOR group_edge_colour = rgba8(7, 29, 64, 15);
 };
 
 // The network picture's own sizes and colours that the highlights repeat; the drawing settings fill it.
@@ -43,15 +41,15 @@ struct Node_palette {
     double endpoint_radius = 5.5;
     double outline_point_radius = 5.0;
     double selected_outline_width = 7.0;
-    ALLEGRO_COLOR active_reaction_colour = rgba_colour(0, 255, 0);
-    ALLEGRO_COLOR blocked_reaction_colour = rgba_colour(255, 0, 0);
-    ALLEGRO_COLOR active_species_colour = rgba_colour(0, 128, 0);
-    ALLEGRO_COLOR blocked_species_colour = rgba_colour(128, 0, 0);
-    ALLEGRO_COLOR disjoint_colour = rgba_colour(0, 0, 0);
-    ALLEGRO_COLOR endpoint_colour = rgba_colour(0, 221, 255);
-    ALLEGRO_COLOR compartment_colour = rgba_colour(255, 140, 0);
-    ALLEGRO_COLOR constraining_reaction_colour = rgba_colour(31, 117, 254);
-    ALLEGRO_COLOR constraining_species_colour = rgba_colour(15, 58, 127);
+    ALLEGRO_COLOR active_reaction_colour = rgba8(0, 255, 0);
+    ALLEGRO_COLOR blocked_reaction_colour = rgba8(255, 0, 0);
+    ALLEGRO_COLOR active_species_colour = rgba8(0, 128, 0);
+    ALLEGRO_COLOR blocked_species_colour = rgba8(128, 0, 0);
+    ALLEGRO_COLOR disjoint_colour = rgba8(0, 0, 0);
+    ALLEGRO_COLOR endpoint_colour = rgba8(0, 221, 255);
+    ALLEGRO_COLOR compartment_colour = rgba8(255, 140, 0);
+    ALLEGRO_COLOR constraining_reaction_colour = rgba8(31, 117, 254);
+    ALLEGRO_COLOR constraining_species_colour = rgba8(15, 58, 127);
 };
 
 // Name, " [", id, "]".
@@ -60,8 +58,6 @@ std::string reaction_label(const FBA_model& model, const std::string& id);
 std::string species_label(const FBA_model& model, const std::string& id);
 // The label of element `e` of the network; empty outside it.
 std::string element_label(const FBA_model& model, const Network_index& network, int e);
-// "$" and the colour's brace code, for a coloured header.
-std::string colour_markup(ALLEGRO_COLOR colour);
 
 // Pane lines of the ego-centric view.
 std::vector<std::string> ego_centric_lines(const FBA_model& model, const Network_index& network, int e,

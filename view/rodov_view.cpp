@@ -1,6 +1,7 @@
 #include "view/rodov_view.h"
 
 #include "analysis/check_results.h"
+#include "gui/colour_key.h"
 #include "gui/shape_batch.h"
 #include "model/fba_model.h"
 #include "view/network_index.h"
@@ -262,7 +263,7 @@ void draw_trace(const Rodov_inputs& in, const Element_sets& module, Shape_batch&
 void three_crosses(const Highlight_style& s, Shape_batch& batch, const Point& p) {
     batch.cross(p.first, p.second, s.cross_size, s.cross_thickness, s.cross_outline_colour);
     batch.cross(p.first, p.second, s.cross_size - s.cross_step / 2.0, s.cross_thickness - s.cross_step,
-                rgba_colour(255, 255, 255));
+                rgba8(255, 255, 255));
     batch.cross(p.first, p.second, s.cross_size - s.cross_step, s.cross_thickness - 2.0 * s.cross_step,
                 s.cross_centre_colour);
 }
@@ -291,8 +292,8 @@ bool rodov_show(const Rodov_inputs& in, const Selection& sel, int element, Shape
             const Element_sets group = translate(in.check, n, in.trace.error_groups, b);
             if (pane) {
                 list1.push_back("$tInconsistency-inducing species - " + element_label(in.model, n, s));
-                list1.push_back(colour_markup(in.palette.blocked_reaction_colour) + "Blocked reactions (" +
-                                error_type_text(cycles->second.type) + "):");
+                list1.push_back("$" + colour_markup(in.palette.blocked_reaction_colour) +
+                                "Blocked reactions (" + error_type_text(cycles->second.type) + "):");
                 list1.push_back("\t");
                 for (int g : module.reactions) {
                     list1.push_back(element_label(in.model, n, g));
@@ -301,7 +302,7 @@ bool rodov_show(const Rodov_inputs& in, const Selection& sel, int element, Shape
                     const auto type = in.trace.error_source_types.find(b);
                     list1.push_back("");
                     list1.push_back(
-                        colour_markup(in.palette.constraining_species_colour) +
+                        "$" + colour_markup(in.palette.constraining_species_colour) +
                         "Constraining species group (" +
                         group_type_text(type != in.trace.error_source_types.end() ? type->second : -1) +
                         "):");

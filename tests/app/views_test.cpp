@@ -141,9 +141,9 @@ TEST(RodovView, HighlightsStayFiniteWhenNodesCoincide) {
 
 TEST(RodovView, ZeroLengthWedgeDrawsNothing) {
     Shape_batch batch;
-    wedge(batch, {5.0, 5.0}, {5.0, 5.0}, 3.0, rgba_colour(0, 0, 0));
+    wedge(batch, {5.0, 5.0}, {5.0, 5.0}, 3.0, rgba8(0, 0, 0));
     EXPECT_TRUE(batch.vertices.empty());
-    wedge(batch, {5.0, 5.0}, {25.0, 5.0}, 3.0, rgba_colour(0, 0, 0));
+    wedge(batch, {5.0, 5.0}, {25.0, 5.0}, 3.0, rgba8(0, 0, 0));
     ASSERT_EQ(batch.vertices.size(), 3u);
     EXPECT_FLOAT_EQ(batch.vertices[0].y, 6.5f);
     EXPECT_FLOAT_EQ(batch.vertices[1].y, 3.5f);

@@ -277,7 +277,7 @@ TEST(Highlights, ClippedSegmentsStopAtTheGrownCanvas) {
     frame.canvas = Canvas_rect{0.0, 0.0, 100.0, 100.0};
     frame.margin = 4.0;
     Shape_batch batch;
-    clipped_segment(batch, frame, {50.0, 50.0}, {250.0, 50.0}, rgba_colour(0, 0, 0), 2.0f);
+    clipped_segment(batch, frame, {50.0, 50.0}, {250.0, 50.0}, rgba8(0, 0, 0), 2.0f);
     ASSERT_FALSE(batch.vertices.empty());
     float right = 0.0f;
     for (const auto& vertex : batch.vertices) {
@@ -285,7 +285,7 @@ TEST(Highlights, ClippedSegmentsStopAtTheGrownCanvas) {
     }
     EXPECT_NEAR(right, 104.0f, 1e-3f);
     Shape_batch outside;
-    clipped_segment(outside, frame, {-50.0, 50.0}, {250.0, 50.0}, rgba_colour(0, 0, 0), 2.0f);
+    clipped_segment(outside, frame, {-50.0, 50.0}, {250.0, 50.0}, rgba8(0, 0, 0), 2.0f);
     EXPECT_TRUE(outside.vertices.empty());
 }
 
