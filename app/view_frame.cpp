@@ -14,7 +14,7 @@ bool layout_canvas(const Vistrel& v, Canvas_rect& canvas) {
     if (!v.layout) {
         return false;
     }
-    v.layout->canvas_rect(canvas.x1, canvas.y1, canvas.x2, canvas.y2);
+    canvas = v.canvas_rect();
     return canvas.has_area();
 }
 
@@ -47,13 +47,12 @@ bool element_under_mouse(const Vistrel& v, int& element) {
     return find_element_at(v.view, canvas, v.network.positions, v.network.outlines, element);
 }
 
-// The window loads the label font; until it does there is no label to draw.
-ALLEGRO_FONT* current_label_font(const Vistrel&) {
-    return nullptr;
+ALLEGRO_FONT* current_label_font(const Vistrel& v) {
+    return v.window.label_font;
 }
 
-double current_label_font_size(const Vistrel&) {
-    return 22.0;
+double current_label_font_size(const Vistrel& v) {
+    return v.window.label_font_size;
 }
 
 ALLEGRO_COLOR current_background(const Vistrel& v) {

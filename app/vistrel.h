@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/check_results.h"
+#include "app/window_state.h"
 #include "model/fba_model.h"
 #include "view/canvas_bitmaps.h"
 #include "view/drawing_settings.h"
@@ -18,10 +19,11 @@
 #include <string>
 #include <vector>
 
+class Main_layout;
 class Shape_batch;
 class Svg_document;
 struct Drawing_frame;
-class Main_layout;
+struct Run_state;
 
 // The one main object: owns the model and the named parts that the subsystems fill. Its
 // member functions are thin adapters over the free functions of analysis/ and view/.
@@ -33,6 +35,37 @@ class Vistrel {
     Vistrel(const Vistrel&) = delete;
     Vistrel& operator=(const Vistrel&) = delete;
 
+    // Window shell: the main window and its run loop, the view onto the layout plane.
+    // Loads `file` (when not empty) before the window opens; window.failed tells whether it opened.
+    Vistrel(std::string file, const std::set<std::string>& options, double width_fraction,
+            double height_fraction);
+    Window_state window;
+    // Returns 0 when the window is closed or File > Quit was chosen.
+    int run();
+    // One result of the widgets: zoom, pan, selection, hover, split bar. Returns 0.
+    int apply_canvas_action(int code);
+    // On true `element` is what lies under the mouse; on false it is left unchanged.
+    bool find_element_at(int& element);
+    // The canvas child's rectangle; window.canvas when there is no layout.
+    Canvas_rect canvas_rect() const;
+    // Sets the title a load left, on the main thread and only when the window exists.
+    void apply_pending_title();
+    // A rebuild renumbers the elements under an open edit form: back to the information pane.
+    void close_edit_form();
+    // A key that acts on the model (a Key_command: deletes, undo, redo); closes an open edit
+    // form when the model changed.
+    void run_key_command(int command);
+
+  private:
+    // Constructor steps after the load: the window and its objects, the widgets, the caches.
+    // Stops at the first set-up failure with window.failed set.
+    bool open_window();
+    void build_layout();
+    // Run loop steps.
+    void on_display_resize();
+    void draw_frame(Run_state& run);
+
+  public:
     std::unique_ptr<FBA_model> model; // never null after construction
     std::set<std::string> options;
     bool print_times = false;

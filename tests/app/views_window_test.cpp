@@ -4,6 +4,8 @@
 #include "app/vistrel.h"
 #include "gui/allegro_fixture.h"
 
+#include <allegro5/allegro_font.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -79,4 +81,27 @@ TEST_F(ViewsWindowTest, HighlightsAndHoverDrawWithoutAWindowOwner) {
         owner->update_hover(true);
     }
     SUCCEED();
+}
+
+TEST_F(ViewsWindowTest, LabelOfANameWiderThanAnyTextureIsClipped) {
+    ALLEGRO_FONT* font = al_load_font("arial.ttf", 22, 0);
+    if (font == nullptr) {
+        GTEST_SKIP() << "arial.ttf not found";
+    }
+    owner->window.label_font = font;
+    owner->model->reactions["R1"].name = std::string(200000, 'W');
+    owner->rebuild_network();
+    owner->redraw = true;
+    al_set_target_backbuffer(display);
+    // Every node sits at 0,0, the centre of the view: the mouse there hovers R1.
+    const Canvas_rect canvas = owner->canvas_rect();
+    owner->view.mouse = Point{(canvas.x1 + canvas.x2) / 2.0, (canvas.y1 + canvas.y2) / 2.0};
+    int under = -1;
+    ASSERT_TRUE(owner->find_element_at(under));
+    EXPECT_EQ(under, 0);
+    owner->update_hover(true);
+    owner->selection.selected = 0;
+    owner->update_hover(true);
+    owner->window.label_font = nullptr;
+    al_destroy_font(font);
 }
