@@ -11,6 +11,7 @@ int Vistrel::reset_model() {
     selection.searched = -1;
     selection.selected = -1;
     selection.hovered = -1;
+    after_model_reset(views, selection);
     model = std::make_unique<FBA_model>();
     return 0;
 }
@@ -20,6 +21,7 @@ void Vistrel::rebuild_network() {
     read_blocked_sets(*model, check.blocked_sets);
     std::string reply;
     on_reaction_status(this, shown.reaction_status, &reply);
+    after_network_rebuild(views, selection, network, shown.shown_blocked_elements);
 }
 
 void Vistrel::node_index_by_name(int& index) const {

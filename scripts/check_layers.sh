@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fails when a folder includes a layer above it: model <- analysis; gui; model, gui <- view; app on top.
+# Fails when a folder includes a layer it may not use: model <- analysis; gui; model, gui <- view; app on top.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -13,5 +13,5 @@ forbid() {
 forbid model 'analysis/|gui/|view/|app/|allegro5/|coin/|graphviz/|boost/'
 forbid analysis 'gui/|view/|app/|allegro5/|graphviz/'
 forbid gui 'model/|analysis/|view/|app/'
-forbid view 'app/'
+forbid view 'analysis/|app/'
 exit $status
