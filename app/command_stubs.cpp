@@ -23,8 +23,6 @@ void Vistrel::on_tab_over_canvas() {}
 
 void Vistrel::delete_selected() {}
 
-void Vistrel::on_file_menu(Vistrel*, int, std::string*) {}
-
 void Vistrel::on_edit_menu(Vistrel*, int, std::string*) {}
 
 void Vistrel::toggle_blocked_module_view(Vistrel*, int, std::string*) {}
@@ -40,8 +38,6 @@ void Vistrel::on_graphics_mode(Vistrel*, int, std::string*) {}
 void Vistrel::on_compartments(Vistrel*, int, std::string*) {}
 
 void Vistrel::on_colour_input(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_search(Vistrel*, int, std::vector<std::string>*, int, bool*) {}
 
 void Vistrel::apply_edit(Vistrel*, int, std::string*) {}
 
