@@ -92,7 +92,8 @@ std::string error_tracing_report(const Error_trace& trace, const std::vector<std
             if (number == cycle_numbers.end()) {
                 number = cycle_numbers.emplace(source, ++counter).first;
             }
-            species.append_attribute("cycle_id").set_value(("Cycle_" + std::to_string(number->second)).c_str());
+            species.append_attribute("cycle_id")
+                .set_value(("Cycle_" + std::to_string(number->second)).c_str());
         }
     }
 

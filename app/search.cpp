@@ -75,8 +75,8 @@ void Vistrel::on_search(Vistrel* owner, int, std::vector<std::string>* items, in
         const std::string text = items->front();
         items->clear();
         search_entries(*v.model, text, colour_code(ALLEGRO_COLOR{128 / 255.0f, 0.0f, 0.0f, 1.0f}),
-                       colour_code(ALLEGRO_COLOR{0.0f, 128 / 255.0f, 0.0f, 1.0f}),
-                       v.search.search_choices, *items);
+                       colour_code(ALLEGRO_COLOR{0.0f, 128 / 255.0f, 0.0f, 1.0f}), v.search.search_choices,
+                       *items);
     } else if (item >= 0) {
         if (static_cast<std::size_t>(item) < v.search.search_choices.size()) {
             const std::string id = v.search.search_choices[static_cast<std::size_t>(item)];

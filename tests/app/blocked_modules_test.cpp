@@ -12,9 +12,9 @@
 
 namespace {
 
-const std::vector<std::string> file_names = {
-    "FBA_blocked_reactions.csv",   "FBA_blocked_species.csv",   "BIDIR_blocked_reactions.csv",
-    "BIDIR_blocked_species.csv",   "DYNAMIC_blocked_reactions.csv", "DYNAMIC_blocked_species.csv"};
+const std::vector<std::string> file_names = {"FBA_blocked_reactions.csv",     "FBA_blocked_species.csv",
+                                             "BIDIR_blocked_reactions.csv",   "BIDIR_blocked_species.csv",
+                                             "DYNAMIC_blocked_reactions.csv", "DYNAMIC_blocked_species.csv"};
 
 std::string file_text(const std::vector<Csv_file>& files, const std::string& name) {
     for (const Csv_file& file : files) {
@@ -125,7 +125,8 @@ TEST_F(BlockedModuleFiles, WrittenToTheWorkingFolderAlsoAfterNew) {
 TEST_F(BlockedModuleFiles, FailedWriteSaysSoAndKeepsNoPartialFile) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(write_text_file("a\n", path("missing/FBA.csv")), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n" + path("missing/FBA.csv") + " (csv) could not be saved!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n" + path("missing/FBA.csv") + " (csv) could not be saved!\n");
 
     // A folder standing at the name is refused and left alone.
     ASSERT_EQ(mkdir(path("taken").c_str(), 0755), 0);
