@@ -1,9 +1,15 @@
 #include "app/vistrel.h"
 
 #include "analysis/check_consistency.h"
+#include "app/main_layout.h"
 
 Vistrel::Vistrel() {
     reset_model();
+}
+
+// The widgets may call back into the parts while they go: they go first.
+Vistrel::~Vistrel() {
+    layout.reset();
 }
 
 int Vistrel::reset_model() {

@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+class Main_layout;
+
 // The one main object: owns the model and the named parts that the subsystems fill. Its
 // member functions are thin adapters over the free functions of analysis/ and view/.
 class Vistrel {
   public:
     // Member defaults and an empty model; opens no window.
     Vistrel();
+    ~Vistrel();
     Vistrel(const Vistrel&) = delete;
     Vistrel& operator=(const Vistrel&) = delete;
 
@@ -32,6 +35,9 @@ class Vistrel {
     Shown_status shown;
     Check_results check; // in check numbering: every record, hidden ones included
     Error_trace trace;   // of the last FBA pass
+
+    // Main window widgets: null when windowless.
+    std::unique_ptr<Main_layout> layout;
 
     // Clears the search result, the selection and the hover and replaces the model by an empty
     // one; rebuilds nothing. Returns 0.

@@ -1,0 +1,174 @@
+#include "app/main_layout.h"
+
+#include "app/vistrel.h"
+#include "gui/palette.h"
+
+#include <allegro5/allegro_primitives.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+double width_of(ALLEGRO_DISPLAY* display) {
+    return display ? al_get_display_width(display) : 0.0;
+}
+double height_of(ALLEGRO_DISPLAY* display) {
+    return display ? al_get_display_height(display) : 0.0;
+}
+
+Form_descriptor<Vistrel> empty_form() {
+    std::vector<Item_descriptor<Vistrel>> buttons;
+    std::vector<Input_descriptor<Vistrel>> inputs;
+    std::vector<std::vector<Input_descriptor<Vistrel>>> columns;
+    std::vector<std::vector<double>> widths;
+    std::vector<std::string> labels;
+    std::vector<std::vector<std::pair<char, int>>> rows;
+    return Form_descriptor<Vistrel>(buttons, inputs, columns, widths, labels, rows);
+}
+
+} // namespace
+
+Main_layout::Main_layout(ALLEGRO_DISPLAY* display, std::vector<Item_descriptor<Vistrel>> menus,
+                         std::vector<Input_descriptor<Vistrel>> search, std::vector<std::string> titles,
+                         std::vector<Form_descriptor<Vistrel>> form_descriptors)
+    : display(display), strip_colour(to_colour(palette::dark_green)), display_width(width_of(display)),
+      display_height(height_of(display)) {
+    // A short list would leave form pointers unset; the missing forms are built empty instead.
+    if (titles.size() < form_count || form_descriptors.size() < form_count) {
+        std::printf("\nError: Main_layout needs %d form titles and %d forms, got %zu and %zu!\n\n",
+                    form_count, form_count, titles.size(), form_descriptors.size());
+        titles.resize(form_count);
+        while (form_descriptors.size() < form_count)
+            form_descriptors.push_back(empty_form());
+    }
+    const double w = display_width;
+    const double bottom = display_height - strip_height;
+    const double split = canvas_fraction * w;
+
+    auto bar = std::make_unique<Panel<Vistrel>>(0.0, 0.0, w, menus, search);
+    menu_bar = bar.get();
+    children.push_back(std::move(bar));
+    bar_height = menu_bar->y2;
+
+    auto pane =
+        std::make_unique<Text_view<Vistrel>>(split, bar_height, w, bottom, true, std::vector<std::string>{},
+                                             0.0, 0.0, to_colour(palette::black), -1.0, nullptr, nullptr, -1);
+    information = pane.get();
+    children.push_back(std::move(pane));
+
+    for (int i = 0; i < form_count; ++i) {
+        auto form = std::make_unique<Input_view<Vistrel>>(
+            split, bar_height, w, bottom, false, std::move(titles[i]), std::move(form_descriptors[i]));
+        forms[i] = form.get();
+        children.push_back(std::move(form));
+    }
+
+    auto network = std::make_unique<Custom>(0.0, bar_height, split, bottom);
+    network->frame_colour = to_colour(palette::dark_green);
+    network->side_frame = 4.0;
+    network->top_bottom_frame = 0.0;
+    canvas = network.get();
+    children.push_back(std::move(network));
+
+    // The right pane's left edge and the canvas's right edge move together.
+    std::vector<Area*> areas;
+    std::vector<int> dims;
+    for (int i = information_child; i <= canvas_child; ++i) {
+        areas.push_back(children[i].get());
+        dims.push_back(i == canvas_child ? 2 : 0);
+    }
+    auto bar_between = std::make_unique<Resize_bar>(std::move(areas), std::move(dims));
+    resize_bar = bar_between.get();
+    children.push_back(std::move(bar_between));
+
+    set_mode(0);
+}
+
+// Children go in child order, the resize bar (which only points at its siblings) last.
+Main_layout::~Main_layout() {
+    for (auto& child : children)
+        child.reset();
+}
+
+int Main_layout::handle(ALLEGRO_DISPLAY* target, int code, double x, double y, double dz, int key) {
+    if (code == input_mouse_left)
+        return handle_unused;
+    const int count = static_cast<int>(children.size());
+    if (focus >= count)
+        focus = -1;
+    if (focus >= 0)
+        return children[focus]->handle(target, code, x, y, dz, &focus, &press_kind, focus, key);
+    // Callbacks run inside a child may switch the mode: a child shown by this very event does not
+    // receive it, and once a child took the focus the event is its own.
+    std::vector<bool> shown(count);
+    for (int i = 0; i < count; ++i)
+        shown[i] = children[i]->visible;
+    for (int i = count - 1; i >= 0; --i) {
+        if (!shown[i] || !children[i]->visible)
+            continue;
+        const int result = children[i]->handle(target, code, x, y, dz, &focus, &press_kind, i, key);
+        if (result != handle_unused)
+            return result;
+        if (focus != -1)
+            return handle_unused;
+    }
+    return handle_unused;
+}
+
+void Main_layout::draw() {
+    if (!target_back_buffer(display))
+        return;
+    for (std::size_t i = information_child; i < children.size(); ++i)
+        if (children[i]->visible)
+            children[i]->draw(display);
+    // Open menus lie on top of everything else.
+    menu_bar->draw(display);
+    target_back_buffer(display);
+    al_draw_filled_rectangle(0.0, display_height - strip_height, display_width, display_height, strip_colour);
+}
+
+void Main_layout::resize(ALLEGRO_DISPLAY* resized) {
+    // The resize bar may have moved the edge since construction: keep its share of the width.
+    const double split = display_width > 0.0 ? canvas->x2 / display_width : canvas_fraction;
+    display_width = width_of(resized);
+    display_height = height_of(resized);
+    const double edge = display_width * split;
+    const double bottom = display_height - strip_height;
+    for (int i = information_child; i < first_form_child + form_count; ++i)
+        children[i]->set_rect(edge, bar_height, display_width, bottom);
+    canvas->set_rect(0.0, bar_height, edge, bottom);
+    menu_bar->set_rect(0.0, 0.0, display_width, bar_height);
+    resize_bar->fit();
+}
+
+void Main_layout::set_mode(int new_mode, std::vector<int> row_counts) {
+    if (new_mode < 0 || new_mode > form_count) {
+        std::printf("\nError: Main_layout has no mode %d!\n\n", new_mode);
+        return;
+    }
+    if (mode >= 1)
+        forms[mode - 1]->clear();
+    for (int i = information_child; i < first_form_child + form_count; ++i)
+        children[i]->visible = false;
+    mode = new_mode;
+    if (mode == 0) {
+        information->visible = true;
+        return;
+    }
+    forms[mode - 1]->visible = true;
+    forms[mode - 1]->set_list_rows(row_counts);
+}
+
+bool Main_layout::validate_current() {
+    if (mode < 1)
+        return false;
+    return forms[mode - 1]->validate_all();
+}
+
+void Main_layout::canvas_rect(double& x1, double& y1, double& x2, double& y2) const {
+    x1 = canvas->x1;
+    y1 = canvas->y1;
+    x2 = canvas->x2;
+    y2 = canvas->y2;
+}

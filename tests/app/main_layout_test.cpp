@@ -1,0 +1,379 @@
+#include "app/main_layout.h"
+#include "app/main_window_descriptors.h"
+#include "app/vistrel.h"
+#include "gui/allegro_fixture.h"
+#include "gui/text_request.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int width = 1000;
+constexpr int height = 700;
+
+// Fields of the reaction forms tell what they were asked; their buttons switch modes the way the
+// window's Reset (reload the form) and Cancel (back to the information pane) do.
+std::map<int, int> queries;
+std::string answer; // what a queried field holds
+
+void count_query(Vistrel*, int id, std::string* io) {
+    if (decode_text_request(id, *io).kind != Text_request_kind::query)
+        return;
+    ++queries[id];
+    *io = answer;
+}
+
+void switch_mode(Vistrel* owner, int id, std::string*) {
+    Main_layout& layout = *owner->layout;
+    if (id == 10) {
+        layout.set_mode(0);
+    } else if (id == 0) {
+        answer = "reloaded";
+        layout.set_mode(layout.mode, {1, 0, 0});
+    }
+}
+
+// Armed, the first field asked for its value switches the window to the Edit Species form.
+bool switch_armed = false;
+void switch_on_query(Vistrel* owner, int id, std::string* io) {
+    if (!switch_armed || decode_text_request(id, *io).kind != Text_request_kind::query)
+        return;
+    switch_armed = false;
+    owner->layout->set_mode(1);
+}
+
+// A windowless owner whose layout lives on a display of its own.
+class MainLayoutTest : public ::testing::Test {
+  protected:
+    ALLEGRO_DISPLAY* display = nullptr;
+    std::unique_ptr<Vistrel> owner;
+
+    void SetUp() override {
+        const Allegro_harness& h = allegro_harness();
+        if (!h.ready || !h.display)
+            GTEST_SKIP() << "no display available";
+        al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_RESIZABLE);
+        display = al_create_display(width, height);
+        if (!display)
+            GTEST_SKIP() << "no second display";
+        owner = std::make_unique<Vistrel>();
+        queries.clear();
+        answer = "R1";
+    }
+
+    void TearDown() override {
+        owner.reset();
+        if (display)
+            al_destroy_display(display);
+        if (allegro_harness().display)
+            al_set_target_backbuffer(allegro_harness().display);
+    }
+
+    Main_layout& build(std::vector<Form_descriptor<Vistrel>> forms) {
+        owner->layout = std::make_unique<Main_layout>(display, describe_menus(owner.get()),
+                                                      describe_search(owner.get(), height), form_titles(),
+                                                      std::move(forms));
+        return *owner->layout;
+    }
+    Main_layout& build() { return build(describe_forms(owner.get(), height)); }
+
+    int send(int code, double x, double y, double dz = 0.0, int key = key_none) {
+        return owner->layout->handle(display, code, x, y, dz, key);
+    }
+
+    void click(double x, double y) {
+        send(input_left_down, x, y);
+        send(input_left_up, x, y);
+    }
+};
+
+double centre_x(const Area& a) {
+    return (a.x1 + a.x2) / 2.0;
+}
+double centre_y(const Area& a) {
+    return (a.y1 + a.y2) / 2.0;
+}
+
+} // namespace
+
+TEST_F(MainLayoutTest, ChildrenStartAtSeventyPercentWithTheStripBelow) {
+    Main_layout& layout = build();
+    ASSERT_EQ(layout.children.size(), 10u);
+    EXPECT_EQ(layout.children[0].get(), layout.menu_bar);
+    EXPECT_EQ(layout.children[1].get(), layout.information);
+    for (int i = 0; i < Main_layout::form_count; ++i)
+        EXPECT_EQ(layout.children[2 + i].get(), layout.forms[i]);
+    EXPECT_EQ(layout.children[8].get(), layout.canvas);
+    EXPECT_EQ(layout.children[9].get(), layout.resize_bar);
+
+    const double bar = layout.menu_bar->y2;
+    EXPECT_GT(bar, 0.0);
+    EXPECT_EQ(layout.bar_height, bar);
+    double x1, y1, x2, y2;
+    layout.canvas_rect(x1, y1, x2, y2);
+    EXPECT_EQ(x1, 0.0);
+    EXPECT_EQ(y1, bar);
+    EXPECT_DOUBLE_EQ(x2, 700.0);
+    EXPECT_EQ(y2, height - 4.0);
+    for (int i = 1; i <= 7; ++i) {
+        const Area& pane = *layout.children[i];
+        EXPECT_DOUBLE_EQ(pane.x1, 700.0) << "child " << i;
+        EXPECT_EQ(pane.x2, width);
+        EXPECT_EQ(pane.y1, bar);
+        EXPECT_EQ(pane.y2, height - 4.0);
+    }
+    EXPECT_DOUBLE_EQ(centre_x(*layout.resize_bar), 700.0);
+    EXPECT_EQ(layout.mode, 0);
+    EXPECT_EQ(layout.focus, -1);
+}
+
+TEST_F(MainLayoutTest, MenuBarTicksTheFirstToggleOfEachToggleMenu) {
+    owner->redraw = false;
+    Main_layout& layout = build();
+    // "Reaction status", "Neighbour view", "Graphics mode" and "Compartments".
+    for (int m = 5; m <= 8; ++m) {
+        const auto& entries = layout.menu_bar->openers[m]->menu->entries;
+        SCOPED_TRACE(layout.menu_bar->openers[m]->label);
+        EXPECT_TRUE(entries[0]->ticked);
+        for (std::size_t e = 1; e < entries.size(); ++e)
+            EXPECT_FALSE(entries[e]->ticked);
+    }
+    EXPECT_EQ(layout.menu_bar->openers[7]->menu->entries[0]->label, "High resolution");
+    // "Always on" told the owner: showing a status asks for a redraw.
+    EXPECT_TRUE(owner->redraw);
+    EXPECT_EQ(owner->shown.reaction_status, 0);
+}
+
+TEST_F(MainLayoutTest, MouseLeavingReachesNoChild) {
+    Main_layout& layout = build();
+    const double bar_x = centre_x(*layout.resize_bar), bar_y = centre_y(*layout.resize_bar);
+    // Over the resize bar every other code is used.
+    EXPECT_EQ(send(input_mouse_moved, bar_x, bar_y), resize_vertical_over);
+    EXPECT_EQ(send(input_mouse_left, bar_x, bar_y), 0);
+    // Not even a child holding the focus hears of it.
+    EXPECT_EQ(send(input_left_down, bar_x, bar_y), resize_vertical_over);
+    ASSERT_EQ(layout.focus, Main_layout::resize_bar_child);
+    EXPECT_EQ(send(input_mouse_left, bar_x - 50.0, bar_y), 0);
+    EXPECT_EQ(layout.focus, Main_layout::resize_bar_child);
+    EXPECT_DOUBLE_EQ(layout.canvas->x2, 700.0);
+}
+
+TEST_F(MainLayoutTest, FocusedCanvasGetsEveryCode) {
+    Main_layout& layout = build();
+    const double y = 300.0;
+    ASSERT_EQ(send(input_left_down, 100.0, y), canvas_left_press);
+    ASSERT_EQ(layout.focus, Main_layout::canvas_child);
+    struct Case {
+        int code;
+        double x;
+        int key;
+        int result;
+    };
+    // Over the resize bar, the right pane and the menu bar: the canvas answers all of them.
+    const Case cases[] = {
+        {input_mouse_moved, 700.0, key_none, canvas_left_drag},
+        {input_mouse_moved, 850.0, key_none, canvas_left_drag},
+        {input_wheel, 850.0, key_none, canvas_wheel},
+        {input_key_char, 850.0, make_key(9, 'n'), canvas_tab},
+        {input_right_down, 850.0, key_none, canvas_right_press},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(send(c.code, c.x, y, 1.0, c.key), c.result);
+        EXPECT_EQ(layout.focus, Main_layout::canvas_child);
+    }
+    // The right press took over the press kind, so a left release ends nothing.
+    EXPECT_EQ(send(input_left_up, 850.0, y), canvas_nothing);
+    EXPECT_EQ(send(input_right_up, 850.0, y), canvas_right_release);
+    EXPECT_EQ(layout.focus, -1);
+    EXPECT_EQ(send(input_mouse_moved, 700.0, y), resize_vertical_over);
+}
+
+TEST_F(MainLayoutTest, FormFieldBeingEditedTakesTheClickOnTheCanvas) {
+    Main_layout& layout = build();
+    layout.set_mode(1);
+    const Text_input<Vistrel>& id_field = *layout.forms[0]->inputs[0];
+    click((id_field.box_x1 + id_field.box_x2) / 2.0, (id_field.box_y1 + id_field.box_y2) / 2.0);
+    ASSERT_EQ(layout.focus, Main_layout::first_form_child);
+    ASSERT_TRUE(id_field.editing);
+    // The canvas would answer 3: the field ends its editing instead.
+    EXPECT_EQ(send(input_left_down, 100.0, 300.0), 0);
+    EXPECT_FALSE(id_field.editing);
+    EXPECT_EQ(layout.focus, -1);
+    EXPECT_EQ(send(input_left_down, 100.0, 300.0), canvas_left_press);
+}
+
+TEST_F(MainLayoutTest, MovedEdgeKeepsItsShareWhenTheDisplayWidens) {
+    Main_layout& layout = build();
+    const double y = 300.0;
+    send(input_left_down, 700.0, y);
+    send(input_mouse_moved, 650.0, y);
+    EXPECT_EQ(send(input_left_up, 600.0, y), resize_vertical_moved);
+    EXPECT_DOUBLE_EQ(layout.canvas->x2, 600.0);
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_DOUBLE_EQ(layout.children[i]->x1, 600.0) << "child " << i;
+
+    const double bar = layout.bar_height;
+    ASSERT_TRUE(al_resize_display(display, 1200, 800));
+    ASSERT_EQ(al_get_display_width(display), 1200);
+    layout.resize(display);
+    double x1, y1, x2, y2;
+    layout.canvas_rect(x1, y1, x2, y2);
+    EXPECT_DOUBLE_EQ(x2, 720.0);
+    EXPECT_EQ(y1, bar);
+    EXPECT_EQ(y2, 796.0);
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_DOUBLE_EQ(layout.children[i]->x1, 720.0) << "child " << i;
+        EXPECT_EQ(layout.children[i]->x2, 1200.0);
+        EXPECT_EQ(layout.children[i]->y2, 796.0);
+    }
+    EXPECT_DOUBLE_EQ(centre_x(*layout.resize_bar), 720.0);
+    EXPECT_EQ(layout.menu_bar->x2, 1200.0);
+    EXPECT_EQ(layout.menu_bar->y2, bar);
+    // The bar drags the resized areas.
+    send(input_left_down, 720.0, y);
+    send(input_left_up, 800.0, y);
+    EXPECT_DOUBLE_EQ(layout.canvas->x2, 800.0);
+    EXPECT_DOUBLE_EQ(layout.forms[4]->x1, 800.0);
+}
+
+TEST_F(MainLayoutTest, EachModeShowsExactlyOnePane) {
+    Main_layout& layout = build();
+    for (int mode : {1, 2, 3, 4, 5, 6, 0, 3, 3}) {
+        SCOPED_TRACE(mode);
+        layout.set_mode(mode, {});
+        EXPECT_EQ(layout.mode, mode);
+        for (int i = 1; i <= 7; ++i)
+            EXPECT_EQ(layout.children[i]->visible, i == mode + 1) << "child " << i;
+        EXPECT_TRUE(layout.menu_bar->visible);
+        EXPECT_TRUE(layout.canvas->visible);
+        EXPECT_TRUE(layout.resize_bar->visible);
+    }
+    // No such mode: nothing changes.
+    testing::internal::CaptureStdout();
+    layout.set_mode(7);
+    layout.set_mode(-1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("\nError:"), std::string::npos);
+    EXPECT_EQ(layout.mode, 3);
+    EXPECT_TRUE(layout.forms[2]->visible);
+}
+
+TEST_F(MainLayoutTest, ValidateCurrentIsFalseWithoutAForm) {
+    Main_layout& layout = build();
+    EXPECT_FALSE(layout.validate_current());
+    // An empty add form never validates: its "*ID:" is empty.
+    layout.set_mode(4);
+    EXPECT_FALSE(layout.validate_current());
+}
+
+TEST_F(MainLayoutTest, LeavingAFormEmptiesItAndComingBackFillsItAgain) {
+    auto forms = describe_forms(owner.get(), height);
+    for (auto& input : forms[1].inputs)
+        if (input.text_callback)
+            input.text_callback = &count_query;
+    Main_layout& layout = build(std::move(forms));
+    layout.set_mode(2, {2, 1, 3});
+    EXPECT_EQ(queries[1], 1); // "*ID:"
+    EXPECT_EQ(layout.forms[1]->lists[0]->cells.size(), 4u);
+    EXPECT_EQ(layout.forms[1]->lists[2]->cells.size(), 3u);
+    layout.set_mode(0);
+    EXPECT_TRUE(layout.forms[1]->lists[0]->cells.empty());
+    EXPECT_TRUE(layout.forms[1]->lists[2]->cells.empty());
+    layout.set_mode(2, {1, 0, 0});
+    EXPECT_EQ(queries[1], 2);
+    EXPECT_EQ(layout.forms[1]->lists[0]->cells.size(), 2u);
+}
+
+// Reset and Cancel switch modes inside the form's own walk over its children.
+TEST_F(MainLayoutTest, ResetAndCancelChangeTheFormWhileItHandlesTheClick) {
+    auto forms = describe_forms(owner.get(), height);
+    for (int f : {1, 4}) {
+        for (auto& button : forms[f].buttons)
+            button.callback = &switch_mode;
+        for (auto& input : forms[f].inputs)
+            if (input.text_callback)
+                input.text_callback = &count_query;
+    }
+    Main_layout& layout = build(std::move(forms));
+
+    layout.set_mode(2, {2, 1, 1});
+    Input_view<Vistrel>& edit = *layout.forms[1];
+    const double tall = edit.content_height;
+    EXPECT_EQ(edit.inputs[0]->text, "R1");
+    const Area& reset = *edit.buttons[1];
+    ASSERT_LT(reset.y2, edit.y2);
+    click(centre_x(reset), centre_y(reset));
+    EXPECT_EQ(layout.mode, 2);
+    EXPECT_EQ(layout.focus, -1);
+    EXPECT_EQ(edit.lists[0]->cells.size(), 2u);
+    EXPECT_TRUE(edit.lists[1]->cells.empty());
+    EXPECT_LT(edit.content_height, tall);
+    EXPECT_EQ(edit.inputs[0]->text, "reloaded");
+    EXPECT_EQ(send(input_mouse_moved, 850.0, 300.0), 0);
+
+    layout.set_mode(5);
+    const Area& cancel = *layout.forms[4]->buttons[1];
+    click(centre_x(cancel), centre_y(cancel));
+    EXPECT_EQ(layout.mode, 0);
+    EXPECT_EQ(layout.focus, -1);
+    EXPECT_TRUE(layout.information->visible);
+    EXPECT_FALSE(layout.forms[4]->visible);
+    EXPECT_EQ(send(input_left_down, 100.0, 300.0), canvas_left_press);
+}
+
+TEST_F(MainLayoutTest, PaneShownDuringAnEventDoesNotReceiveIt) {
+    auto forms = describe_forms(owner.get(), height);
+    for (auto& input : forms[0].inputs)
+        if (input.text_callback)
+            input.text_callback = &count_query;
+    for (auto& input : forms[3].inputs)
+        if (input.text_callback)
+            input.text_callback = &switch_on_query;
+    Main_layout& layout = build(std::move(forms));
+    layout.set_mode(4);
+    switch_armed = true;
+    // The Add Species fields ask for their values at their first event.
+    EXPECT_EQ(send(input_mouse_moved, 850.0, 300.0), 0);
+    EXPECT_FALSE(switch_armed);
+    EXPECT_EQ(layout.mode, 1);
+    EXPECT_TRUE(layout.forms[0]->visible);
+    EXPECT_FALSE(layout.forms[3]->visible);
+    // Asked once by the switch; the move that caused it stays with the form that had it.
+    EXPECT_EQ(queries[1], 1);
+    send(input_mouse_moved, 851.0, 300.0);
+    EXPECT_EQ(queries[1], 2);
+}
+
+TEST_F(MainLayoutTest, ScreenshotOfTheInformationPaneAndTheAddReactionForm) {
+    Main_layout& layout = build();
+    const int bar = static_cast<int>(layout.bar_height);
+    const int mid = (bar + height) / 2;
+    const Rgb strip{0, 100, 0};
+    const Rgb black{0, 0, 0};
+    const Rgb white{255, 255, 255};
+    const Rgb band{0, 127, 0};
+    for (int mode : {0, 5}) {
+        SCOPED_TRACE(mode);
+        layout.set_mode(mode);
+        al_set_target_backbuffer(display);
+        al_clear_to_color(al_map_rgb(0, 0, 0));
+        layout.draw();
+        // Menu bar: its frame over the top edge.
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 500, 1), strip));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 1, bar / 2), strip));
+        // Split: the canvas's frame ends at the edge, the pane starts there.
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 698, mid), strip));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 1, mid), strip));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 350, mid), black));
+        // Bottom strip, with the canvas ending above it.
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 350, height - 2), strip));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 850, height - 2), strip));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 350, height - 6), black));
+        // The pane: the information text's white page, or the form's title band over a bare form.
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 704, bar + 5), mode == 0 ? white : band));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 850, height - 40), mode == 0 ? white : black));
+    }
+}
