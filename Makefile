@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: setup build test sanitize fuzz bench clean
+.PHONY: setup build test run sanitize fuzz bench clean
 
 setup:
 	bash scripts/setup.sh
@@ -14,6 +14,16 @@ build: setup
 
 test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# Opens the program on the bundled example; it finds its font in the build's bin folder.
+# Without a display it stops before building, with one line.
+ifneq ($(filter run,$(MAKECMDGOALS)),)
+ifeq ($(DISPLAY),)
+$(error make run needs a display (DISPLAY is not set))
+endif
+endif
+run: build
+	cd $(BUILD)/bin && ./quillmap "$(CURDIR)/examples/example_network.xml"
 
 # The test programs again under AddressSanitizer and UndefinedBehaviorSanitizer. Mesa's software
 # GL keeps allocations past exit, so the window tests run without leak detection.

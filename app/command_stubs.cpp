@@ -1,18 +1,6 @@
 // Commands whose bodies are still to come; each moves to its own file when it is built.
 #include "app/vistrel.h"
 
-int Vistrel::run_job(const std::function<int()>& job) {
-    return job ? job() : 0;
-}
-
-int Vistrel::load_model(std::string) {
-    return 1;
-}
-
-int Vistrel::layout_graph() {
-    return 0;
-}
-
 void Vistrel::draw_network(double, double, double, double) {}
 
 void Vistrel::show_element_info(int, bool) {}

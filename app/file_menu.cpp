@@ -33,7 +33,7 @@ void new_model(Vistrel& v) {
     leave_module_view(v);
     v.reset_model();
     // Save would otherwise write the empty model over the last file.
-    v.model_file.clear();
+    v.window.window.model_file.clear();
     v.rebuild_network();
     v.check_consistency(true);
     v.redraw = true;
@@ -62,8 +62,8 @@ void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice) {
         }
         break;
     case file_save:
-        if (!v.model_file.empty()) {
-            v.save_model(v.model_file);
+        if (!v.window.window.model_file.empty()) {
+            v.save_model(v.window.window.model_file);
         }
         break;
     case file_save_as:
@@ -85,7 +85,7 @@ void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice) {
         }
         break;
     case file_quit:
-        v.quit = true;
+        v.window.quit = true;
         break;
     default:
         break;
@@ -96,9 +96,18 @@ void Vistrel::on_file_menu(Vistrel* owner, int id, std::string*) {
     if (owner == nullptr) {
         return;
     }
+    Vistrel& v = *owner;
     Chooser_choice choice;
-    // TODO(shell): the chooser, once the window exists.
-    run_file_entry(*owner, id, choice);
+    if (const char* title = file_chooser_title(id)) {
+        // Without a window there is nobody to ask.
+        if (v.window.display == nullptr) {
+            return;
+        }
+        choice = run_file_chooser(v.window.event_queue, title, id == file_open ? 0 : 1, v.window.fps);
+        // The chooser's window was the drawing target until it was destroyed.
+        al_set_target_backbuffer(v.window.display);
+    }
+    run_file_entry(v, id, choice);
 }
 
 int Vistrel::save_model(std::string file_name) {
@@ -108,7 +117,7 @@ int Vistrel::save_model(std::string file_name) {
     if (model->save_sbml(file_name) != save_ok) {
         return 1;
     }
-    model_file = file_name;
+    window.model_file = file_name;
     return 0;
 }
 

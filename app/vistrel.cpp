@@ -7,11 +7,6 @@ Vistrel::Vistrel() {
     reset_model();
 }
 
-// The widgets may call back into the parts while they go: they go first.
-Vistrel::~Vistrel() {
-    layout.reset();
-}
-
 int Vistrel::reset_model() {
     selection.searched = -1;
     selection.selected = -1;

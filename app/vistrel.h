@@ -2,10 +2,12 @@
 
 #include "analysis/check_results.h"
 #include "app/search.h"
+#include "app/window_state.h"
 #include "model/fba_model.h"
 #include "view/network_index.h"
 #include "view/selection.h"
 #include "view/shown_status.h"
+#include "view/view_state.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <vector>
 
 class Main_layout;
+struct Run_state;
 
 // The one main object: owns the model and the named parts that the subsystems fill. Its
 // member functions are thin adapters over the free functions of analysis/ and view/.
@@ -25,6 +28,36 @@ class Vistrel {
     Vistrel(const Vistrel&) = delete;
     Vistrel& operator=(const Vistrel&) = delete;
 
+    // Window shell: the main window and its run loop, the view onto the layout plane.
+    // Loads `file` (when not empty) before the window opens; window.failed tells whether it opened.
+    Vistrel(std::string file, const std::set<std::string>& options, double width_fraction,
+            double height_fraction);
+    Window_state window;
+    View_state view;
+    // Returns 0 when the window is closed or File > Quit was chosen.
+    int run();
+    // One result of the widgets: zoom, pan, selection, hover, split bar. Returns 0.
+    int apply_canvas_action(int code);
+    // On true `element` is what lies under the mouse; on false it is left unchanged.
+    bool find_element_at(int& element);
+    // The canvas child's rectangle; window.canvas when there is no layout.
+    Canvas_rect canvas_rect() const;
+    // Sets the title a load left, on the main thread and only when the window exists.
+    void apply_pending_title();
+    // A rebuild renumbers the elements under an open edit form: back to the information pane.
+    void close_edit_form();
+
+  private:
+    // Constructor steps after the load: the window and its objects, the widgets, the caches.
+    // Stops at the first set-up failure with window.failed set.
+    bool open_window();
+    void build_layout();
+    // Run loop steps.
+    void on_display_resize();
+    void run_key_command(int command); // a Key_command
+    void draw_frame(Run_state& run);
+
+  public:
     std::unique_ptr<FBA_model> model; // never null after construction
     std::set<std::string> options;
     bool print_times = false;
@@ -98,8 +131,7 @@ class Vistrel {
                                        bool* replace);
 
     // File menu, exports and search.
-    bool quit = false;      // File > Quit: the run loop ends after the current turn
-    std::string model_file; // empty for none; a New forgets it
+    // The quit flag and the model file name are window.quit and window.model_file.
     Search_list search;
     // 0 saved (the name becomes the model file), 1 the writer failed; 0 without writing for no model.
     int save_model(std::string file_name);

@@ -25,11 +25,11 @@ TEST_F(FileMenu, SaveAsNamesTheFileOnlyWhenWritten) {
     Vistrel v;
     add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
     run(v, file_save_as, {Chooser_action::save, path("model.xml")});
-    EXPECT_EQ(v.model_file, path("model.xml"));
+    EXPECT_EQ(v.window.window.model_file, path("model.xml"));
     EXPECT_NE(read_file(path("model.xml")).find("R1"), std::string::npos);
 
     run(v, file_save_as, {Chooser_action::save, path("missing/model.xml")});
-    EXPECT_EQ(v.model_file, path("model.xml"));
+    EXPECT_EQ(v.window.window.model_file, path("model.xml"));
     EXPECT_EQ(v.save_model(path("missing/model.xml")), 1);
 
     // A cancelled chooser saves nothing.
@@ -45,7 +45,7 @@ TEST_F(FileMenu, NewForgetsTheFileSoSaveCannotOverwriteIt) {
 
     run(v, file_new);
     EXPECT_TRUE(v.model->is_empty());
-    EXPECT_TRUE(v.model_file.empty());
+    EXPECT_TRUE(v.window.window.model_file.empty());
     EXPECT_TRUE(v.redraw);
     run(v, file_save);
     EXPECT_EQ(read_file(path("model.xml")), saved);
@@ -54,7 +54,7 @@ TEST_F(FileMenu, NewForgetsTheFileSoSaveCannotOverwriteIt) {
 TEST_F(FileMenu, SaveWritesUnderTheCurrentName) {
     Vistrel v;
     add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
-    v.model_file = path("current.xml");
+    v.window.window.model_file = path("current.xml");
     run(v, file_save);
     EXPECT_NE(read_file(path("current.xml")).find("R1"), std::string::npos);
 }
@@ -62,15 +62,15 @@ TEST_F(FileMenu, SaveWritesUnderTheCurrentName) {
 TEST_F(FileMenu, QuitSetsTheFlagAndUnknownEntriesDoNothing) {
     Vistrel v;
     run(v, 99);
-    EXPECT_FALSE(v.quit);
+    EXPECT_FALSE(v.window.quit);
     run(v, file_quit);
-    EXPECT_TRUE(v.quit);
+    EXPECT_TRUE(v.window.quit);
     // Without a window the menu's own callback asks no chooser and changes nothing.
     Vistrel w;
-    w.model_file = "kept.xml";
+    w.window.model_file = "kept.xml";
     Vistrel::on_file_menu(&w, file_save_as, nullptr);
     Vistrel::on_file_menu(nullptr, file_quit, nullptr);
-    EXPECT_EQ(w.model_file, "kept.xml");
+    EXPECT_EQ(w.window.model_file, "kept.xml");
 }
 
 TEST(FileMenuTitles, ChooserTitles) {

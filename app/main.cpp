@@ -1,0 +1,41 @@
+#include "app/startup.h"
+#include "app/vistrel.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    // Lines reach a pipe (a test, a log) as they are printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const Command_line line = parse_command_line(std::vector<std::string>(argv, argv + argc));
+
+    al_init_primitives_addon();
+    al_init_image_addon();
+    al_init_font_addon();
+    al_init_ttf_addon();
+    // Allegro shuts itself down at exit through atexit.
+    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) {
+        std::fputs("failed to initialize allegro!\n", stderr);
+        return 1;
+    }
+
+    int status = 0;
+    {
+        Vistrel vistrel(line.file, line.options, 0.9, 0.9);
+        if (vistrel.window.failed) {
+            status = 1; // its line is on standard error; without the window nothing can run
+        } else {
+            vistrel.run();
+            std::printf("\n\nThe execution was successful!\n\n");
+        }
+    }
+    return status;
+}

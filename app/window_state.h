@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/startup.h"
+#include "view/view_state.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+#include <string>
+
+// The main window's Allegro objects and the shell's own settings. Every pointer is null in a
+// windowless Vistrel, and every user checks it.
+struct Window_state {
+    ALLEGRO_DISPLAY* display = nullptr;
+    ALLEGRO_BITMAP* last_frame = nullptr; // copy of the last frame: backdrop of the loading animation
+    std::string title = "Quillmap 2.0";
+    std::string model_file; // set by a successful load or save
+    // Literal white: al_map_rgb gives zeros before Allegro is initialised.
+    ALLEGRO_COLOR background_colour{1.0f, 1.0f, 1.0f, 1.0f};
+    ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
+    ALLEGRO_TIMER* timer = nullptr;
+    ALLEGRO_BITMAP* network_bitmap = nullptr;     // cache of the drawn network, canvas-sized
+    ALLEGRO_BITMAP* network_bitmap_low = nullptr; // low-resolution drawing surface
+    int window_width = 0;
+    int window_height = 0;
+    Monitor_rect monitor;
+    double fps = 60.0;
+    bool print_fps = false;
+    double width_fraction = 0.9;
+    double height_fraction = 0.9;
+    bool quit = false; // File > Quit: the run loop ends after the current turn
+    // Set up failed (Allegro, display, queue, timer, mouse or keyboard): the program ends.
+    bool failed = false;
+    Canvas_rect canvas; // the canvas rectangle while there is no layout (windowless runs)
+    // Title set by a load, applied on the main thread: the load may run on the worker.
+    std::string pending_title;
+
+    double indicator_length = 20.0;
+    double indicator_thickness = 10.0;
+    double indicator_head_length = 10.0;
+    double indicator_head_width = 20.0;
+    ALLEGRO_COLOR indicator_colour{200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1.0f};
+
+    std::string label_font_file = "arial.ttf";
+    double label_font_size = 22.0;
+    ALLEGRO_FONT* label_font = nullptr;
+};
+
+// Destroys both network caches and makes them again for the canvas (the low one scaled); a canvas
+// without area gets none. Prints `failure` on standard error when the full-size cache cannot be
+// made. Does nothing without a display.
+void remake_canvas_caches(Window_state& window, double low_res_scale, const Canvas_rect& canvas,
+                          const char* failure);
+// Makes last_frame again at the display's size (none for a zero-sized display).
+void remake_last_frame(Window_state& window);
+// Destroys every Allegro object the window holds, each only when it exists, and clears the pointers.
+void destroy_window_objects(Window_state& window);

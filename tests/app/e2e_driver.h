@@ -1,0 +1,234 @@
+#pragma once
+
+// Drives the real program under the X server the tests run on: starts it with its output in files,
+// finds its window with xdotool, sends keys, and reads the window's pixels through xwd.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Standard output of a shell command.
+inline std::string command_output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return out;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, n);
+    }
+    pclose(pipe);
+    return out;
+}
+
+// The folder of the running test program; the program under test is built beside it.
+inline std::string own_folder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) {
+        return ".";
+    }
+    std::string folder(path, static_cast<std::size_t>(n));
+    return folder.substr(0, folder.rfind('/'));
+}
+
+struct Process {
+    pid_t pid = -1;
+    std::string out_path;
+    std::string err_path;
+    int status = -1; // wait status once it has ended
+
+    std::string out() const { return read_file(out_path); }
+    std::string err() const { return read_file(err_path); }
+
+    // True once the process has ended within the time; `status` then holds its wait status.
+    bool wait_for_exit(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (pid > 0) {
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                pid = -1;
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // Ends a process the test has given up on.
+    void kill_if_running() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            pid = -1;
+        }
+    }
+    ~Process() { kill_if_running(); }
+};
+
+// Starts `program` with `args` in `folder`, standard output and error going to files named after `tag`.
+inline void start(Process& p, const std::string& program, const std::vector<std::string>& args,
+                  const std::string& folder, const std::string& tag) {
+    p.out_path = folder + "/" + tag + ".out";
+    p.err_path = folder + "/" + tag + ".err";
+    p.pid = fork();
+    if (p.pid != 0) {
+        return;
+    }
+    if (chdir(folder.c_str()) != 0) {
+        _exit(126);
+    }
+    const int out = open(p.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(p.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int none = open("/dev/null", O_RDONLY);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    dup2(none, STDIN_FILENO);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+// The id of a visible window whose title matches the regular expression; 0 when none appeared in time.
+inline unsigned long find_window(const std::string& title_pattern, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        const std::string ids =
+            command_output("xdotool search --onlyvisible --name '" + title_pattern + "' 2>/dev/null");
+        if (!ids.empty()) {
+            return std::stoul(ids);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
+inline std::string window_title(unsigned long window) {
+    std::string title = command_output("xdotool getwindowname " + std::to_string(window));
+    while (!title.empty() && title.back() == '\n') {
+        title.pop_back();
+    }
+    return title;
+}
+
+// Focuses the window (there is no window manager) and types the keys, e.g. "ctrl+z".
+inline void send_keys(unsigned long window, const std::string& keys) {
+    const std::string id = std::to_string(window);
+    command_output("xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool key --clearmodifiers " + keys);
+}
+
+// Asks the window to close as a window manager would (WM_DELETE_WINDOW); destroying it would
+// pull the display from under the program. In its own file: Xlib's macros clash with GoogleTest.
+bool request_close(unsigned long window);
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb; // rows top down, three bytes per pixel
+
+    const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+inline std::uint32_t big_endian_32(const std::string& data, std::size_t offset) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        v = (v << 8) | static_cast<std::uint8_t>(data[offset + i]);
+    }
+    return v;
+}
+
+inline int lowest_bit(std::uint32_t mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1u) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// A true-colour XWD dump (32 bits per pixel) as RGB; an empty image for anything else.
+inline Image parse_xwd(const std::string& data) {
+    Image image;
+    if (data.size() < 100) {
+        return image;
+    }
+    const auto field = [&](int i) { return big_endian_32(data, static_cast<std::size_t>(i) * 4); };
+    const std::uint32_t header_size = field(0);
+    const std::uint32_t width = field(4);
+    const std::uint32_t height = field(5);
+    const std::uint32_t byte_order = field(7);
+    const std::uint32_t bits_per_pixel = field(11);
+    const std::uint32_t bytes_per_line = field(12);
+    const std::uint32_t masks[3] = {field(14), field(15), field(16)};
+    const std::uint32_t colours = field(19);
+    const std::size_t pixels = header_size + static_cast<std::size_t>(colours) * 12;
+    if (bits_per_pixel != 32 || data.size() < pixels + static_cast<std::size_t>(bytes_per_line) * height) {
+        return image;
+    }
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t o = pixels + static_cast<std::size_t>(y) * bytes_per_line + x * 4;
+            std::uint32_t v = 0;
+            for (int i = 0; i < 4; ++i) {
+                const std::uint32_t byte = static_cast<std::uint8_t>(data[o + i]);
+                v |= byte_order == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
+            }
+            for (int c = 0; c < 3; ++c) {
+                image.rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
+                    static_cast<std::uint8_t>((v & masks[c]) >> lowest_bit(masks[c]));
+            }
+        }
+    }
+    return image;
+}
+
+inline Image capture(unsigned long window, const std::string& scratch_file) {
+    command_output("xwd -silent -id " + std::to_string(window) + " > '" + scratch_file + "'");
+    return parse_xwd(read_file(scratch_file));
+}
+
+// Pixels within `tolerance` of the colour in every channel.
+inline int count_colour(const Image& image, int r, int g, int b, int tolerance = 2) {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+        if (std::abs(image.rgb[i] - r) <= tolerance && std::abs(image.rgb[i + 1] - g) <= tolerance &&
+            std::abs(image.rgb[i + 2] - b) <= tolerance) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace e2e
