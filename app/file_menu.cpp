@@ -33,7 +33,7 @@ void new_model(Vistrel& v) {
     leave_module_view(v);
     v.reset_model();
     // Save would otherwise write the empty model over the last file.
-    v.window.window.model_file.clear();
+    v.window.model_file.clear();
     v.rebuild_network();
     v.check_consistency(true);
     v.redraw = true;
@@ -62,8 +62,8 @@ void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice) {
         }
         break;
     case file_save:
-        if (!v.window.window.model_file.empty()) {
-            v.save_model(v.window.window.model_file);
+        if (!v.window.model_file.empty()) {
+            v.save_model(v.window.model_file);
         }
         break;
     case file_save_as:

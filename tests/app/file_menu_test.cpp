@@ -25,11 +25,11 @@ TEST_F(FileMenu, SaveAsNamesTheFileOnlyWhenWritten) {
     Vistrel v;
     add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
     run(v, file_save_as, {Chooser_action::save, path("model.xml")});
-    EXPECT_EQ(v.window.window.model_file, path("model.xml"));
+    EXPECT_EQ(v.window.model_file, path("model.xml"));
     EXPECT_NE(read_file(path("model.xml")).find("R1"), std::string::npos);
 
     run(v, file_save_as, {Chooser_action::save, path("missing/model.xml")});
-    EXPECT_EQ(v.window.window.model_file, path("model.xml"));
+    EXPECT_EQ(v.window.model_file, path("model.xml"));
     EXPECT_EQ(v.save_model(path("missing/model.xml")), 1);
 
     // A cancelled chooser saves nothing.
@@ -45,7 +45,7 @@ TEST_F(FileMenu, NewForgetsTheFileSoSaveCannotOverwriteIt) {
 
     run(v, file_new);
     EXPECT_TRUE(v.model->is_empty());
-    EXPECT_TRUE(v.window.window.model_file.empty());
+    EXPECT_TRUE(v.window.model_file.empty());
     EXPECT_TRUE(v.redraw);
     run(v, file_save);
     EXPECT_EQ(read_file(path("model.xml")), saved);
@@ -54,7 +54,7 @@ TEST_F(FileMenu, NewForgetsTheFileSoSaveCannotOverwriteIt) {
 TEST_F(FileMenu, SaveWritesUnderTheCurrentName) {
     Vistrel v;
     add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
-    v.window.window.model_file = path("current.xml");
+    v.window.model_file = path("current.xml");
     run(v, file_save);
     EXPECT_NE(read_file(path("current.xml")).find("R1"), std::string::npos);
 }
