@@ -1,8 +1,6 @@
 // Commands whose bodies are still to come; each moves to its own file when it is built.
 #include "app/vistrel.h"
 
-void Vistrel::draw_network(double, double, double, double) {}
-
 void Vistrel::show_element_info(int, bool) {}
 
 void Vistrel::update_hover(bool) {}
@@ -20,12 +18,6 @@ void Vistrel::open_form(Vistrel*, int, std::string*) {}
 void Vistrel::on_purge_menu(Vistrel*, int, std::string*) {}
 
 void Vistrel::set_neighbour_view(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_graphics_mode(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_compartments(Vistrel*, int, std::string*) {}
-
-void Vistrel::on_colour_input(Vistrel*, int, std::string*) {}
 
 void Vistrel::apply_edit(Vistrel*, int, std::string*) {}
 

@@ -4,6 +4,7 @@
 #include "app/error_report.h"
 #include "app/text_file.h"
 #include "app/vistrel.h"
+#include "view/svg_document.h"
 
 #include <cstdio>
 
@@ -122,7 +123,12 @@ int Vistrel::save_model(std::string file_name) {
 }
 
 int Vistrel::save_svg(std::string file_name) {
-    // TODO(drawing): render_svg at the canvas's size.
+    const Canvas_rect canvas = canvas_rect();
+    std::unique_ptr<Svg_document> document;
+    render_svg(document, canvas.width(), canvas.height());
+    if (document) {
+        document->save(file_name);
+    }
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "app/search.h"
 
 #include "app/vistrel.h"
-#include "gui/rich_text.h"
+#include "gui/colour_key.h"
 
 void search_entries(const FBA_model& model, const std::string& text, const std::string& reaction_colour,
                     const std::string& species_colour, std::vector<std::string>& choices,
@@ -74,9 +74,8 @@ void Vistrel::on_search(Vistrel* owner, int, std::vector<std::string>* items, in
     if (!items->empty()) {
         const std::string text = items->front();
         items->clear();
-        search_entries(*v.model, text, colour_code(ALLEGRO_COLOR{128 / 255.0f, 0.0f, 0.0f, 1.0f}),
-                       colour_code(ALLEGRO_COLOR{0.0f, 128 / 255.0f, 0.0f, 1.0f}), v.search.search_choices,
-                       *items);
+        search_entries(*v.model, text, colour_markup(v.drawing.blocked_species_colour),
+                       colour_markup(v.drawing.active_species_colour), v.search.search_choices, *items);
     } else if (item >= 0) {
         if (static_cast<std::size_t>(item) < v.search.search_choices.size()) {
             const std::string id = v.search.search_choices[static_cast<std::size_t>(item)];

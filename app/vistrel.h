@@ -4,6 +4,8 @@
 #include "app/search.h"
 #include "app/window_state.h"
 #include "model/fba_model.h"
+#include "view/canvas_bitmaps.h"
+#include "view/drawing_settings.h"
 #include "view/network_index.h"
 #include "view/selection.h"
 #include "view/shown_status.h"
@@ -16,6 +18,9 @@
 #include <vector>
 
 class Main_layout;
+class Shape_batch;
+class Svg_document;
+struct Drawing_frame;
 struct Run_state;
 
 // The one main object: owns the model and the named parts that the subsystems fill. Its
@@ -98,6 +103,17 @@ class Vistrel {
     // Tab over the canvas: flips the ancestry direction in the Node ancestry view.
     void on_tab_over_canvas();
     void delete_selected();
+
+    // Network drawing, SVG export and display settings. `bitmaps` stay null without a window.
+    Drawing_settings drawing;
+    Canvas_bitmaps bitmaps;
+    // One edge, full size for mode 1, else into the half-size pass of Low resolution.
+    void draw_edge(Shape_batch& batch, ALLEGRO_COLOR colour, int mode, const Drawing_frame& frame, int from,
+                   int to) const;
+    void draw_edge_svg(Svg_document& document, ALLEGRO_COLOR colour, int mode, const Drawing_frame& frame,
+                       int from, int to) const;
+    // Makes `document` a new width x height picture of what the canvas shows.
+    void render_svg(std::unique_ptr<Svg_document>& document, double width, double height) const;
 
     // Menu bar, search field and form callbacks.
     static void on_file_menu(Vistrel* owner, int id, std::string* reply);

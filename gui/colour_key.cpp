@@ -16,6 +16,12 @@ std::string colour_key(ALLEGRO_COLOR colour) {
     return zero_pad3(r) + zero_pad3(g) + zero_pad3(b);
 }
 
+std::string colour_markup(ALLEGRO_COLOR colour) {
+    unsigned char r, g, b;
+    al_unmap_rgb(colour, &r, &g, &b);
+    return "{" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) + "}";
+}
+
 bool parse_colour_key(const std::string& key, ALLEGRO_COLOR& colour) {
     if (key.size() < 9)
         return false;

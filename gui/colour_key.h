@@ -8,6 +8,8 @@
 std::string zero_pad3(int value);
 // Nine digits: red, green and blue, three each.
 std::string colour_key(ALLEGRO_COLOR colour);
+// The brace form of a rich-text colour code, "{R;G;B}"; callers put "$" in front.
+std::string colour_markup(ALLEGRO_COLOR colour);
 // Reads a colour key; false (colour untouched) unless it starts with nine digits, each triple <= 255.
 bool parse_colour_key(const std::string& key, ALLEGRO_COLOR& colour);
 // Pure hue on the colour wheel; red outside 0..1.

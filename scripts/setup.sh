@@ -12,7 +12,7 @@ packages=(
 	libpugixml-dev
 	libboost-filesystem-dev
 	googletest libgtest-dev libbenchmark-dev
-	xvfb xauth xdotool x11-apps
+	xvfb xauth xdotool x11-apps librsvg2-bin
 	fonts-liberation
 	clang libclang-rt-14-dev
 	python3 python3-sbml5 python3-cobra
