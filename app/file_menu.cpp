@@ -25,9 +25,11 @@ const char* file_chooser_title(int entry) {
 
 namespace {
 
-// The stored flags and positions of the whole model would be lost under a new model.
+// "Whole model": the records' whole-model flags and positions come back before the model changes;
+// nothing happens outside the blocked-module view.
 void leave_module_view(Vistrel& v) {
-    // TODO(views): the leave of the blocked-module view.
+    std::string reply;
+    Vistrel::toggle_blocked_module_view(&v, 2, &reply);
 }
 
 void new_model(Vistrel& v) {

@@ -51,6 +51,26 @@ TEST_F(FileMenu, NewForgetsTheFileSoSaveCannotOverwriteIt) {
     EXPECT_EQ(read_file(path("model.xml")), saved);
 }
 
+TEST_F(FileMenu, OpenSwapsInOnlyAReadableModel) {
+    Vistrel v;
+    add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    run(v, file_save_as, {Chooser_action::save, path("one.xml")});
+    add_reaction(*v.model, "R2", {{"B", 1.0}}, {});
+    v.rebuild_network();
+
+    write_file(path("broken.xml"), "<sbml><model><listOfSpecies><species id='X'/>");
+    run(v, file_open, {Chooser_action::open, path("broken.xml")});
+    EXPECT_EQ(v.model->reactions.count("R2"), 1u);
+    EXPECT_EQ(v.network.reaction_count, 2);
+    EXPECT_EQ(v.window.model_file, path("one.xml"));
+
+    run(v, file_open, {Chooser_action::open, path("one.xml")});
+    EXPECT_EQ(v.model->reactions.count("R2"), 0u);
+    EXPECT_EQ(v.network.reaction_count, 1);
+    EXPECT_EQ(v.window.model_file, path("one.xml"));
+    EXPECT_NE(output.find("Opened Model:"), std::string::npos);
+}
+
 TEST_F(FileMenu, SaveWritesUnderTheCurrentName) {
     Vistrel v;
     add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
