@@ -72,11 +72,53 @@ void click_leftmost_button(unsigned long box, const std::string& scratch) {
     FAIL() << "no button found";
 }
 
+// An X server of the test's own: the other end-to-end tests click and type on the shared one at
+// the same time, and their windows overlap ours.
+struct Own_x_server {
+    pid_t pid = -1;
+    bool start() {
+        if (e2e::command_output("command -v Xvfb").empty()) {
+            return false;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return false;
+        }
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        if (pid < 0 || number.empty()) {
+            return false;
+        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }
+    ~Own_x_server() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 } // namespace
 
 TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
-    if (!have_x_tools()) {
-        GTEST_SKIP() << "needs an X display, xdotool and xwd";
+    Own_x_server x_server;
+    if (!have_x_tools() || !x_server.start()) {
+        GTEST_SKIP() << "needs an X display, Xvfb, xdotool and xwd";
     }
     const std::string program = e2e::own_folder() + "/quillmap";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
