@@ -61,10 +61,10 @@ int Vistrel::apply_canvas_action(int code) {
     case resize_horizontal_moved: {
         // The old cache is as wide as the canvas was; a missing one leaves the view width alone.
         const double cache_width =
-            window.network_bitmap != nullptr ? al_get_bitmap_width(window.network_bitmap) : 0.0;
+            bitmaps.network_bitmap != nullptr ? al_get_bitmap_width(bitmaps.network_bitmap) : 0.0;
         apply_view_action(view, code, canvas, canvas_press(*this), cache_width);
         redraw = true;
-        remake_canvas_caches(window, view.low_res_scale, canvas, "failed to recreate canvas!\n");
+        remake_canvas_caches(window, bitmaps, view.low_res_scale, canvas, "failed to recreate canvas!\n");
         return 0;
     }
     default:

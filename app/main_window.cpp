@@ -85,7 +85,7 @@ bool Vistrel::open_window() {
     }
 
     build_layout();
-    remake_canvas_caches(window, view.low_res_scale, canvas_rect(), "failed to create canvas!\n");
+    remake_canvas_caches(window, bitmaps, view.low_res_scale, canvas_rect(), "failed to create canvas!\n");
 
     al_register_event_source(window.event_queue, al_get_display_event_source(window.display));
     al_register_event_source(window.event_queue, al_get_timer_event_source(window.timer));
@@ -113,6 +113,7 @@ void Vistrel::build_layout() {
 Vistrel::~Vistrel() {
     layout.reset();
     model.reset();
+    destroy_canvas_bitmaps(bitmaps);
     destroy_window_objects(window);
 }
 

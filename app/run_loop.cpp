@@ -59,7 +59,7 @@ void Vistrel::on_display_resize() {
     al_acknowledge_resize(window.display);
     layout_resize(*this);
     remake_last_frame(window);
-    remake_canvas_caches(window, view.low_res_scale, canvas_rect(), "failed to recreate canvas!\n");
+    remake_canvas_caches(window, bitmaps, view.low_res_scale, canvas_rect(), "failed to recreate canvas!\n");
 }
 
 void Vistrel::run_key_command(int command) {
@@ -98,7 +98,7 @@ void Vistrel::run_key_command(int command) {
 
 void Vistrel::draw_frame(Run_state& run) {
     al_set_target_backbuffer(window.display);
-    al_clear_to_color(window.background_colour);
+    al_clear_to_color(drawing.background_colour);
     bool hover = false;
     view.wheel = run.input.wheel;
     int code = 0;

@@ -38,7 +38,6 @@ class Vistrel {
     Vistrel(std::string file, const std::set<std::string>& options, double width_fraction,
             double height_fraction);
     Window_state window;
-    View_state view;
     // Returns 0 when the window is closed or File > Quit was chosen.
     int run();
     // One result of the widgets: zoom, pan, selection, hover, split bar. Returns 0.
@@ -51,6 +50,9 @@ class Vistrel {
     void apply_pending_title();
     // A rebuild renumbers the elements under an open edit form: back to the information pane.
     void close_edit_form();
+    // A key that acts on the model (a Key_command: deletes, undo, redo); closes an open edit
+    // form when the model changed.
+    void run_key_command(int command);
 
   private:
     // Constructor steps after the load: the window and its objects, the widgets, the caches.
@@ -59,7 +61,6 @@ class Vistrel {
     void build_layout();
     // Run loop steps.
     void on_display_resize();
-    void run_key_command(int command); // a Key_command
     void draw_frame(Run_state& run);
 
   public:

@@ -18,24 +18,15 @@ ALLEGRO_BITMAP* make_bitmap(int width, int height) {
 
 } // namespace
 
-void remake_canvas_caches(Window_state& window, double low_res_scale, const Canvas_rect& canvas,
-                          const char* failure) {
+void remake_canvas_caches(const Window_state& window, Canvas_bitmaps& bitmaps, double low_res_scale,
+                          const Canvas_rect& canvas, const char* failure) {
     if (window.display == nullptr) {
         return;
     }
-    destroy_bitmap(window.network_bitmap);
-    destroy_bitmap(window.network_bitmap_low);
-    if (!canvas.has_area()) {
-        return;
-    }
-    const int width = static_cast<int>(canvas.width());
-    const int height = static_cast<int>(canvas.height());
-    window.network_bitmap = make_bitmap(width, height);
-    if (window.network_bitmap == nullptr && width > 0 && height > 0 && failure != nullptr) {
+    if (!remake_canvas_bitmaps(bitmaps, canvas, low_res_scale) && canvas.width() >= 1.0 &&
+        canvas.height() >= 1.0 && failure != nullptr) {
         std::fputs(failure, stderr);
     }
-    window.network_bitmap_low = make_bitmap(static_cast<int>(canvas.width() * low_res_scale),
-                                            static_cast<int>(canvas.height() * low_res_scale));
 }
 
 void remake_last_frame(Window_state& window) {
@@ -48,8 +39,6 @@ void remake_last_frame(Window_state& window) {
 }
 
 void destroy_window_objects(Window_state& window) {
-    destroy_bitmap(window.network_bitmap);
-    destroy_bitmap(window.network_bitmap_low);
     destroy_bitmap(window.last_frame);
     if (window.label_font != nullptr) {
         al_destroy_font(window.label_font);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup.h"
+#include "view/canvas_bitmaps.h"
 #include "view/view_state.h"
 
 #include <allegro5/allegro.h>
@@ -15,12 +16,8 @@ struct Window_state {
     ALLEGRO_BITMAP* last_frame = nullptr; // copy of the last frame: backdrop of the loading animation
     std::string title = "Quillmap 2.0";
     std::string model_file; // set by a successful load or save
-    // Literal white: al_map_rgb gives zeros before Allegro is initialised.
-    ALLEGRO_COLOR background_colour{1.0f, 1.0f, 1.0f, 1.0f};
     ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
     ALLEGRO_TIMER* timer = nullptr;
-    ALLEGRO_BITMAP* network_bitmap = nullptr;     // cache of the drawn network, canvas-sized
-    ALLEGRO_BITMAP* network_bitmap_low = nullptr; // low-resolution drawing surface
     int window_width = 0;
     int window_height = 0;
     Monitor_rect monitor;
@@ -46,11 +43,11 @@ struct Window_state {
     ALLEGRO_FONT* label_font = nullptr;
 };
 
-// Destroys both network caches and makes them again for the canvas (the low one scaled); a canvas
-// without area gets none. Prints `failure` on standard error when the full-size cache cannot be
-// made. Does nothing without a display.
-void remake_canvas_caches(Window_state& window, double low_res_scale, const Canvas_rect& canvas,
-                          const char* failure);
+// Makes both network caches again for the canvas (the low one scaled); a canvas without area gets
+// none. Prints `failure` on standard error when the full-size cache cannot be made for a canvas
+// that has area. Does nothing without a display.
+void remake_canvas_caches(const Window_state& window, Canvas_bitmaps& bitmaps, double low_res_scale,
+                          const Canvas_rect& canvas, const char* failure);
 // Makes last_frame again at the display's size (none for a zero-sized display).
 void remake_last_frame(Window_state& window);
 // Destroys every Allegro object the window holds, each only when it exists, and clears the pointers.

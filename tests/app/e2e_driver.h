@@ -53,6 +53,52 @@ inline std::string own_folder() {
     return folder.substr(0, folder.rfind('/'));
 }
 
+// An X server of the test's own: other window tests running beside it can neither cover its
+// windows nor take the keyboard. Sets DISPLAY for this process and the programs it starts.
+struct X_server {
+    pid_t pid = -1;
+    std::string display;
+
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return false;
+        }
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const int none = open("/dev/null", O_WRONLY);
+            dup2(none, STDOUT_FILENO);
+            dup2(none, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number once it accepts clients; end of file when it failed.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            return false;
+        }
+        display = ":" + number;
+        setenv("DISPLAY", display.c_str(), 1);
+        return true;
+    }
+
+    ~X_server() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 struct Process {
     pid_t pid = -1;
     std::string out_path;

@@ -1,6 +1,8 @@
 // The real program under the tests' X server: started with options and a model, found by its
 // title, looked at, given keys and closed.
 #include "app/e2e_driver.h"
+#include "app/startup.h"
+#include "gui/allegro_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ std::string run_folder(const std::string& name) {
 }
 
 bool have_x_tools() {
-    return std::getenv("DISPLAY") != nullptr && !e2e::command_output("command -v xdotool xwd").empty();
+    return e2e::command_output("for t in Xvfb xdotool xwd; do command -v $t; done | wc -l") == "3\n";
 }
 
 // Polls screenshots until the colour shows in at least `pixels` pixels.
@@ -41,12 +43,55 @@ e2e::Image wait_for_colour(unsigned long window, const std::string& scratch, int
     return image;
 }
 
+// Writes the image as a PNG, shrunk by averaging `shrink` x `shrink` blocks.
+bool save_png(const e2e::Image& image, const std::string& path, int shrink) {
+    if (!allegro_harness().ready || image.width < shrink || image.height < shrink) {
+        return false;
+    }
+    const int flags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    const int w = image.width / shrink;
+    const int h = image.height / shrink;
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(w, h);
+    al_set_new_bitmap_flags(flags);
+    if (bitmap == nullptr) {
+        return false;
+    }
+    ALLEGRO_BITMAP* target = al_get_target_bitmap();
+    al_set_target_bitmap(bitmap);
+    al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < shrink; ++dy) {
+                for (int dx = 0; dx < shrink; ++dx) {
+                    const std::uint8_t* p = image.at(x * shrink + dx, y * shrink + dy);
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += p[c];
+                    }
+                }
+            }
+            const int n = shrink * shrink;
+            al_put_pixel(x, y, al_map_rgb(sum[0] / n, sum[1] / n, sum[2] / n));
+        }
+    }
+    al_unlock_bitmap(bitmap);
+    const bool saved = al_save_bitmap(path.c_str(), bitmap);
+    if (target != nullptr) {
+        al_set_target_bitmap(target);
+    }
+    al_destroy_bitmap(bitmap);
+    return saved;
+}
+
 } // namespace
 
 TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
     if (!have_x_tools()) {
-        GTEST_SKIP() << "needs an X display, xdotool and xwd";
+        GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     }
+    e2e::X_server x;
+    ASSERT_TRUE(x.start());
     const std::string program = e2e::own_folder() + "/quillmap";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
     const std::string folder = run_folder("e2e_example");
@@ -56,6 +101,19 @@ TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
     const unsigned long window = e2e::find_window("^Quillmap 2.0 - examples/example_network.xml$", 30s);
     ASSERT_NE(window, 0u) << p.out() << p.err();
     EXPECT_EQ(e2e::window_title(window), "Quillmap 2.0 - examples/example_network.xml");
+    // 90 % of the screen, centred on it.
+    int screen_w = 0;
+    int screen_h = 0;
+    std::sscanf(e2e::command_output("xdotool getdisplaygeometry").c_str(), "%d %d", &screen_w, &screen_h);
+    const Window_geometry expected = window_geometry({0, 0, screen_w, screen_h}, 0.9, 0.9);
+    const std::string geometry = e2e::command_output("xdotool getwindowgeometry " + std::to_string(window));
+    EXPECT_NE(geometry.find("Position: " + std::to_string(expected.x) + "," + std::to_string(expected.y)),
+              std::string::npos)
+        << geometry;
+    EXPECT_NE(
+        geometry.find("Geometry: " + std::to_string(expected.width) + "x" + std::to_string(expected.height)),
+        std::string::npos)
+        << geometry;
 
     const std::string out = p.out();
     EXPECT_NE(out.find("//   Opened Model:"), std::string::npos) << out;
@@ -115,4 +173,32 @@ TEST(EndToEnd, WithoutAWindowTheProgramEndsWithAFailure) {
     EXPECT_NE(WEXITSTATUS(p.status), 0);
     EXPECT_EQ(p.err(), "failed to create display!\n");
     EXPECT_EQ(p.out().find("The execution was successful!"), std::string::npos);
+}
+
+// A genome-scale model: laid out and drawn within the time the test allows. With QM_SCREENSHOT set
+// the window is saved there as a PNG at half size (the README's picture).
+TEST(EndToEnd, DrawsAGenomeScaleModel) {
+    const std::string model = std::string(QM_MODELS_DIR) + "/iJO1366_L2.xml";
+    if (access(model.c_str(), R_OK) != 0) {
+        GTEST_SKIP() << model << " not found";
+    }
+    if (!have_x_tools()) {
+        GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
+    }
+    e2e::X_server x;
+    ASSERT_TRUE(x.start());
+    const std::string folder = run_folder("e2e_genome");
+    e2e::Process p;
+    e2e::start(p, e2e::own_folder() + "/quillmap", {"-ps", "-FBAonly", model}, folder, "genome");
+    const unsigned long window = e2e::find_window("iJO1366_L2.xml", 120s);
+    ASSERT_NE(window, 0u) << p.out() << p.err();
+    const e2e::Image shot = wait_for_colour(window, folder + "/genome.xwd", 0, 255, 0, 500, 120s);
+    EXPECT_GE(e2e::count_colour(shot, 0, 255, 0), 500);
+    EXPECT_GE(e2e::count_colour(shot, 0, 128, 0), 500);
+    if (const char* png = std::getenv("QM_SCREENSHOT")) {
+        EXPECT_TRUE(save_png(shot, png, 2)) << png;
+    }
+    ASSERT_TRUE(e2e::request_close(window));
+    ASSERT_TRUE(p.wait_for_exit(30s));
+    EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << p.err();
 }

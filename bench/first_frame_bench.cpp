@@ -1,0 +1,112 @@
+// The wait a user sees on iJO1366 (about 4,400 nodes): the sfdp layout plus the first drawn frame,
+// then the time of a frame that draws the whole network again beside one taken from the cache.
+#include "app/main_layout.h"
+#include "app/vistrel.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One frame as the run loop draws it: the network, the widgets, the flip.
+void draw_frame(Vistrel& v) {
+    al_set_target_backbuffer(v.window.display);
+    al_clear_to_color(v.drawing.background_colour);
+    const Canvas_rect canvas = v.canvas_rect();
+    v.draw_network(canvas.x1, canvas.y1, canvas.x2, canvas.y2);
+    if (v.layout) {
+        v.layout->draw();
+    }
+    al_flip_display();
+    v.redraw = false;
+}
+
+double average_frame(Vistrel& v, bool redraw, int frames) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        v.redraw = redraw;
+        draw_frame(v);
+    }
+    return milliseconds_since(start) / frames;
+}
+
+// The load and the check print their boxes and lines; the benchmark shows only its own.
+std::unique_ptr<Vistrel> open_quietly(const std::string& path) {
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) {
+        dup2(null_fd, STDOUT_FILENO);
+        close(null_fd);
+    }
+    auto v = std::make_unique<Vistrel>(path, std::set<std::string>{"-FBAonly"}, 0.9, 0.9);
+    std::fflush(stdout);
+    if (saved >= 0) {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    return v;
+}
+
+} // namespace
+
+int main() {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::string path = std::string(QM_MODELS_DIR) + "/iJO1366_L2.xml";
+    if (access(path.c_str(), R_OK) != 0) {
+        std::printf("%s not found: nothing to measure\n", path.c_str());
+        return 0;
+    }
+    al_init_primitives_addon();
+    al_init_image_addon();
+    al_init_font_addon();
+    al_init_ttf_addon();
+    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) {
+        std::printf("Allegro could not be initialised: nothing to measure\n");
+        return 0;
+    }
+    std::unique_ptr<Vistrel> v = open_quietly(path);
+    if (v->window.failed || v->model->is_empty()) {
+        std::printf("no window or no model: nothing to measure\n");
+        return 0;
+    }
+
+    auto start = std::chrono::steady_clock::now();
+    v->layout_graph();
+    const double layout_ms = milliseconds_since(start);
+    start = std::chrono::steady_clock::now();
+    draw_frame(*v);
+    const double first_frame_ms = milliseconds_since(start);
+
+    const int frames = 10;
+    const double redraw_ms = average_frame(*v, true, frames);
+    const double cached_ms = average_frame(*v, false, frames);
+    v->drawing.high_resolution = 0;
+    const double low_ms = average_frame(*v, true, frames);
+
+    const Canvas_rect canvas = v->canvas_rect();
+    std::printf("iJO1366_L2.xml: %d elements, %zu edges, canvas %.0f x %.0f\n", v->network.node_count,
+                v->network.edges.size(), canvas.width(), canvas.height());
+    std::printf("layout %.1f ms + first frame %.1f ms = %.1f ms (goal: under 3000 ms)\n", layout_ms,
+                first_frame_ms, layout_ms + first_frame_ms);
+    std::printf("full redraw %.1f ms a frame (Low resolution %.1f ms), cached frame %.1f ms: redraw costs "
+                "%.1f cached frames\n",
+                redraw_ms, low_ms, cached_ms, redraw_ms / cached_ms);
+    std::printf("goal %s\n", layout_ms + first_frame_ms < 3000.0 ? "met" : "missed");
+    return 0;
+}
