@@ -106,6 +106,7 @@ class Vistrel {
     void delete_selected();
 
     // Network drawing, SVG export and display settings. `bitmaps` stay null without a window.
+    View_state view;
     Drawing_settings drawing;
     Canvas_bitmaps bitmaps;
     // One edge, full size for mode 1, else into the half-size pass of Low resolution.
