@@ -13,6 +13,7 @@ int Vistrel::reset_model() {
     selection.hovered = -1;
     // Its nodes name records of the model being dropped.
     trace = Error_trace();
+    after_model_reset(views, selection);
     model = std::make_unique<FBA_model>();
     return 0;
 }
@@ -22,6 +23,7 @@ void Vistrel::rebuild_network() {
     read_blocked_sets(*model, check.blocked_sets);
     std::string reply;
     on_reaction_status(this, shown.reaction_status, &reply);
+    after_network_rebuild(views, selection, network, shown.shown_blocked_elements);
 }
 
 void Vistrel::node_index_by_name(int& index) const {

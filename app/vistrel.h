@@ -6,6 +6,9 @@
 #include "model/fba_model.h"
 #include "view/canvas_bitmaps.h"
 #include "view/drawing_settings.h"
+#include "view/element_info.h"
+#include "view/hover_label.h"
+#include "view/neighbour_views.h"
 #include "view/network_index.h"
 #include "view/selection.h"
 #include "view/shown_status.h"
@@ -77,6 +80,11 @@ class Vistrel {
 
     // Main window widgets: null when windowless.
     std::unique_ptr<Main_layout> layout;
+
+    // Neighbour views, pathway trees, the information pane's lines, highlights and hover labels.
+    Neighbour_views views;
+    Highlight_style highlight;
+    Hover_style hover_style;
 
     // Clears the search result, the selection and the hover and replaces the model by an empty
     // one; rebuilds nothing. Returns 0.
