@@ -59,6 +59,8 @@ int count_of(const std::string& text, const std::string& piece) {
 
 // Clicks the leftmost button of a message box: on its row the first pixel that is not white.
 void click_leftmost_button(unsigned long box, const std::string& scratch) {
+    // Under load the box's first frame comes late.
+    std::this_thread::sleep_for(1500ms);
     const e2e::Image image = e2e::capture(box, scratch);
     ASSERT_GT(image.width, 0);
     const int y = image.height - 34;
@@ -151,7 +153,9 @@ TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
     ASSERT_NE(box, 0u);
     EXPECT_EQ(e2e::read_file(folder + "/copy.xml"), "old");
     click_leftmost_button(box, folder + "/box.xwd");
-    std::this_thread::sleep_for(1s);
+    for (int i = 0; i < 50 && count_of(p.out(), "Saved Model:") < 2; ++i) {
+        std::this_thread::sleep_for(200ms);
+    }
     EXPECT_NE(e2e::read_file(folder + "/copy.xml").find("quillmap_example"), std::string::npos);
     EXPECT_EQ(count_of(p.out(), "Saved Model:"), 2);
 
