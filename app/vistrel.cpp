@@ -11,6 +11,8 @@ int Vistrel::reset_model() {
     selection.searched = -1;
     selection.selected = -1;
     selection.hovered = -1;
+    // Its nodes name records of the model being dropped.
+    trace = Error_trace();
     after_model_reset(views, selection);
     model = std::make_unique<FBA_model>();
     return 0;

@@ -2,6 +2,7 @@
 
 #include "analysis/check_results.h"
 #include "app/edit_forms.h"
+#include "app/search.h"
 #include "app/window_state.h"
 #include "model/fba_model.h"
 #include "view/canvas_bitmaps.h"
@@ -158,4 +159,16 @@ class Vistrel {
     static void on_compartment_field(Vistrel* owner, int id, std::string* text);
     static void on_outside_compartment(Vistrel* owner, int id, std::vector<std::string>* items, int item,
                                        bool* replace);
+
+    // File menu, exports and search.
+    // The quit flag and the model file name are window.quit and window.model_file.
+    Search_list search;
+    // 0 saved (the name becomes the model file), 1 the writer failed; 0 without writing for no model.
+    int save_model(std::string file_name);
+    // The picture at the canvas's size on screen. Returns 0.
+    int save_svg(std::string file_name);
+    // The FBA pass's error-tracing report; a failure prints an error line.
+    void save_error_tracing(std::string file_name);
+    // The six CSV lists of blocked modules, in the working directory.
+    void save_blocked_modules();
 };

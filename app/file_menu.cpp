@@ -1,0 +1,149 @@
+#include "app/file_menu.h"
+
+#include "app/blocked_modules.h"
+#include "app/error_report.h"
+#include "app/text_file.h"
+#include "app/vistrel.h"
+#include "view/svg_document.h"
+
+#include <cstdio>
+
+const char* file_chooser_title(int entry) {
+    switch (entry) {
+    case file_open:
+        return "Open model";
+    case file_save_as:
+        return "Save model as";
+    case file_save_svg:
+        return "Save SVG as";
+    case file_save_error_tracing:
+        return "Save error tracing as";
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+// "Whole model": the records' whole-model flags and positions come back before the model changes;
+// nothing happens outside the blocked-module view.
+void leave_module_view(Vistrel& v) {
+    std::string reply;
+    Vistrel::toggle_blocked_module_view(&v, 2, &reply);
+}
+
+void new_model(Vistrel& v) {
+    leave_module_view(v);
+    v.reset_model();
+    // Save would otherwise write the empty model over the last file.
+    v.window.model_file.clear();
+    v.rebuild_network();
+    v.check_consistency(true);
+    v.redraw = true;
+}
+
+void open_model(Vistrel& v, const std::string& path) {
+    leave_module_view(v);
+    const int loaded = v.run_job([&v, &path] { return v.load_model(path); });
+    if (loaded == 0 && !v.model->is_empty()) {
+        v.run_job([&v] { return v.layout_graph(); });
+    }
+}
+
+} // namespace
+
+void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice) {
+    const bool open = choice.action == Chooser_action::open;
+    const bool save = choice.action == Chooser_action::save;
+    switch (entry) {
+    case file_new:
+        new_model(v);
+        break;
+    case file_open:
+        if (open) {
+            open_model(v, choice.path);
+        }
+        break;
+    case file_save:
+        if (!v.window.model_file.empty()) {
+            v.save_model(v.window.model_file);
+        }
+        break;
+    case file_save_as:
+        if (save) {
+            v.save_model(choice.path);
+        }
+        break;
+    case file_save_svg:
+        if (save) {
+            v.save_svg(choice.path);
+        }
+        break;
+    case file_save_blocked_modules:
+        v.save_blocked_modules();
+        break;
+    case file_save_error_tracing:
+        if (save) {
+            v.save_error_tracing(choice.path);
+        }
+        break;
+    case file_quit:
+        v.window.quit = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Vistrel::on_file_menu(Vistrel* owner, int id, std::string*) {
+    if (owner == nullptr) {
+        return;
+    }
+    Vistrel& v = *owner;
+    Chooser_choice choice;
+    if (const char* title = file_chooser_title(id)) {
+        // Without a window there is nobody to ask.
+        if (v.window.display == nullptr) {
+            return;
+        }
+        choice = run_file_chooser(v.window.event_queue, title, id == file_open ? 0 : 1, v.window.fps);
+        // The chooser's window was the drawing target until it was destroyed.
+        al_set_target_backbuffer(v.window.display);
+    }
+    run_file_entry(v, id, choice);
+}
+
+int Vistrel::save_model(std::string file_name) {
+    if (!model) {
+        return 0;
+    }
+    if (model->save_sbml(file_name) != save_ok) {
+        return 1;
+    }
+    window.model_file = file_name;
+    return 0;
+}
+
+int Vistrel::save_svg(std::string file_name) {
+    const Canvas_rect canvas = canvas_rect();
+    std::unique_ptr<Svg_document> document;
+    render_svg(document, canvas.width(), canvas.height());
+    if (document) {
+        document->save(file_name);
+    }
+    return 0;
+}
+
+void Vistrel::save_error_tracing(std::string file_name) {
+    // Built first: a failure on the way leaves no half-written file.
+    const std::string report = error_tracing_report(trace, check.check_ids);
+    if (!write_file_atomically(file_name, report)) {
+        std::printf("\n%s (error tracing) could not be saved!\n", file_name.c_str());
+    }
+}
+
+void Vistrel::save_blocked_modules() {
+    for (const Csv_file& file : blocked_module_files(*model, network, check.blocked_sets)) {
+        write_text_file(file.text, file.name);
+    }
+}

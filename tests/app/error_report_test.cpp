@@ -1,0 +1,163 @@
+#include "analysis/network_builder.h"
+#include "app/app_files.h"
+#include "app/error_report.h"
+#include "app/file_menu.h"
+#include "app/vistrel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// R1: A -> B, R2: B -> C, R3: C -> A, R4: A + B + C -> D, EX_D: D ->.
+void cycle_example(FBA_model& m) {
+    add_reaction(m, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    add_reaction(m, "R2", {{"B", 1.0}}, {{"C", 1.0}});
+    add_reaction(m, "R3", {{"C", 1.0}}, {{"A", 1.0}});
+    add_reaction(m, "R4", {{"A", 1.0}, {"B", 1.0}, {"C", 1.0}}, {{"D", 1.0}});
+    add_reaction(m, "EX_D", {{"D", 1.0}}, {});
+}
+
+void checked(Vistrel& v) {
+    v.rebuild_network();
+    testing::internal::CaptureStdout();
+    v.check_consistency(true);
+    testing::internal::GetCapturedStdout();
+}
+
+const char* const empty_report = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<algorithm name=\"RodovUreruz\" version=\"1\">\n"
+                                 "\t<blocked_reactions />\n"
+                                 "\t<blocking_cycles />\n"
+                                 "</algorithm>\n";
+
+} // namespace
+
+const char* const cycle_report = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<algorithm name=\"RodovUreruz\" version=\"1\">\n"
+                                 "\t<blocked_reactions>\n"
+                                 "\t\t<reaction id=\"EX_D\">\n"
+                                 "\t\t\t<error_sources>\n"
+                                 "\t\t\t\t<species id=\"A\" error_type=\"cycle\" cycle_id=\"Cycle_1\" />\n"
+                                 "\t\t\t\t<species id=\"B\" error_type=\"cycle\" cycle_id=\"Cycle_1\" />\n"
+                                 "\t\t\t\t<species id=\"C\" error_type=\"cycle\" cycle_id=\"Cycle_1\" />\n"
+                                 "\t\t\t</error_sources>\n"
+                                 "\t\t</reaction>\n"
+                                 "\t\t<reaction id=\"R4\">\n"
+                                 "\t\t\t<error_sources>\n"
+                                 "\t\t\t\t<species id=\"A\" error_type=\"source\" />\n"
+                                 "\t\t\t\t<species id=\"A\" error_type=\"cycle\" cycle_id=\"Cycle_1\" />\n"
+                                 "\t\t\t\t<species id=\"B\" error_type=\"source\" />\n"
+                                 "\t\t\t\t<species id=\"B\" error_type=\"cycle\" cycle_id=\"Cycle_1\" />\n"
+                                 "\t\t\t\t<species id=\"C\" error_type=\"source\" />\n"
+                                 "\t\t\t\t<species id=\"C\" error_type=\"cycle\" cycle_id=\"Cycle_1\" />\n"
+                                 "\t\t\t</error_sources>\n"
+                                 "\t\t</reaction>\n"
+                                 "\t</blocked_reactions>\n"
+                                 "\t<blocking_cycles>\n"
+                                 "\t\t<cycle id=\"Cycle_1\">\n"
+                                 "\t\t\t<species id=\"A\" />\n"
+                                 "\t\t\t<species id=\"B\" />\n"
+                                 "\t\t\t<species id=\"C\" />\n"
+                                 "\t\t</cycle>\n"
+                                 "\t</blocking_cycles>\n"
+                                 "</algorithm>\n";
+
+TEST(ErrorReport, CycleExample) {
+    Vistrel v;
+    cycle_example(*v.model);
+    checked(v);
+    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), cycle_report);
+
+    // The results keep the check's numbering; a rebuild with a hidden record renumbers only the view.
+    v.model->reactions["EX_D"].hidden = true;
+    v.rebuild_network();
+    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), cycle_report);
+}
+
+TEST(ErrorReport, EmptyWithoutBlockedReactionsAndAfterReset) {
+    Vistrel v;
+    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), empty_report);
+    cycle_example(*v.model);
+    checked(v);
+    // Whatever a later check on the empty model leaves, the reset itself drops the results.
+    v.reset_model();
+    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), empty_report);
+}
+
+TEST(ErrorReport, CyclesNumberedInTheOrderFirstMet) {
+    const std::vector<std::string> ids = {"r0", "r1", "r2", "s3", "s4", "s5"};
+    Error_trace trace;
+    trace.reaction_errors[0] = {{4, error_cycle}};
+    trace.reaction_errors[1] = {{3, error_cycle}, {5, error_source}};
+    trace.reaction_errors[2] = {{5, error_cycle}};
+    trace.reaction_errors[17] = {{3, error_cycle}}; // past the numbering: left out
+    trace.species_cycles[4].reactions[0] = {-1, 9};
+    trace.species_cycles[3].reactions[1] = {-2, 4};
+    // First recorded for its source reason: the cycle pair takes the entry of its own reaction.
+    trace.species_cycles[5].reactions[1] = {5, -1};
+    trace.species_cycles[5].reactions[2] = {-2, 4};
+    trace.error_groups[4] = {{}, {3, 5}};
+    trace.error_groups[9] = {{1}, {4}};
+    EXPECT_EQ(error_tracing_report(trace, ids),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<algorithm name=\"RodovUreruz\" version=\"1\">\n"
+              "\t<blocked_reactions>\n"
+              "\t\t<reaction id=\"r0\">\n"
+              "\t\t\t<error_sources>\n"
+              "\t\t\t\t<species id=\"s4\" error_type=\"cycle\" cycle_id=\"Cycle_1\" />\n"
+              "\t\t\t</error_sources>\n"
+              "\t\t</reaction>\n"
+              "\t\t<reaction id=\"r1\">\n"
+              "\t\t\t<error_sources>\n"
+              "\t\t\t\t<species id=\"s3\" error_type=\"cycle\" cycle_id=\"Cycle_2\" />\n"
+              "\t\t\t\t<species id=\"s5\" error_type=\"source\" />\n"
+              "\t\t\t</error_sources>\n"
+              "\t\t</reaction>\n"
+              "\t\t<reaction id=\"r2\">\n"
+              "\t\t\t<error_sources>\n"
+              "\t\t\t\t<species id=\"s5\" error_type=\"cycle\" cycle_id=\"Cycle_2\" />\n"
+              "\t\t\t</error_sources>\n"
+              "\t\t</reaction>\n"
+              "\t</blocked_reactions>\n"
+              "\t<blocking_cycles>\n"
+              "\t\t<cycle id=\"Cycle_1\">\n"
+              "\t\t\t<species id=\"s4\" />\n"
+              "\t\t</cycle>\n"
+              "\t\t<cycle id=\"Cycle_2\">\n"
+              "\t\t\t<species id=\"s3\" />\n"
+              "\t\t\t<species id=\"s5\" />\n"
+              "\t\t</cycle>\n"
+              "\t</blocking_cycles>\n"
+              "</algorithm>\n");
+}
+
+class ErrorReportFile : public In_temporary_folder {};
+
+TEST_F(ErrorReportFile, SavedAndAfterNewEmpty) {
+    Vistrel v;
+    cycle_example(*v.model);
+    checked(v);
+    testing::internal::CaptureStdout();
+    run_file_entry(v, file_save_error_tracing, {Chooser_action::save, path("trace.xml")});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(read_file(path("trace.xml")), cycle_report);
+
+    // New drops the results with the model they name.
+    testing::internal::CaptureStdout();
+    run_file_entry(v, file_new, Chooser_choice());
+    run_file_entry(v, file_save_error_tracing, {Chooser_action::save, path("trace.xml")});
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read_file(path("trace.xml")), empty_report);
+}
+
+TEST_F(ErrorReportFile, FailedWriteSaysSo) {
+    Vistrel v;
+    testing::internal::CaptureStdout();
+    v.save_error_tracing(path("missing/trace.xml"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n" + path("missing/trace.xml") + " (error tracing) could not be saved!\n");
+    EXPECT_FALSE(file_exists(path("missing/trace.xml")));
+}
