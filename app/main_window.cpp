@@ -114,9 +114,3 @@ Vistrel::~Vistrel() {
     destroy_canvas_bitmaps(bitmaps);
     destroy_window_objects(window);
 }
-
-void Vistrel::close_edit_form() {
-    if (layout != nullptr && layout->mode >= 1 && layout->mode <= Main_layout::form_count) {
-        layout->set_mode(0);
-    }
-}

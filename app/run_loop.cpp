@@ -9,11 +9,6 @@
 
 namespace {
 
-// Where the history stands: a key that changes it has rebuilt the network under any open form.
-std::pair<std::size_t, int> history_mark(const FBA_model& model) {
-    return {model.history.size(), model.current_step};
-}
-
 int layout_handle(Vistrel& v, int code, int key) {
     if (v.layout == nullptr) {
         return 0;
@@ -63,7 +58,6 @@ void Vistrel::on_display_resize() {
 }
 
 void Vistrel::run_key_command(int command) {
-    const auto before = history_mark(*model);
     switch (static_cast<Key_command>(command)) {
     case Key_command::remove_species: {
         const int selected = selection.selected;
@@ -90,9 +84,6 @@ void Vistrel::run_key_command(int command) {
         break;
     default:
         return;
-    }
-    if (history_mark(*model) != before) {
-        close_edit_form();
     }
 }
 

@@ -52,10 +52,8 @@ class Vistrel {
     Canvas_rect canvas_rect() const;
     // Sets the title a load left, on the main thread and only when the window exists.
     void apply_pending_title();
-    // A rebuild renumbers the elements under an open edit form: back to the information pane.
-    void close_edit_form();
-    // A key that acts on the model (a Key_command: deletes, undo, redo); closes an open edit
-    // form when the model changed.
+    // A key that acts on the model (a Key_command: deletes, undo, redo). An open edit form stays:
+    // it keeps its element by id.
     void run_key_command(int command);
 
   private:
