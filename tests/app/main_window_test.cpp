@@ -90,7 +90,7 @@ TEST_F(MainWindow, SplitBarKeepsTheScaleAndRemakesTheCaches) {
     al_set_target_backbuffer(allegro_harness().display);
 }
 
-TEST_F(MainWindow, UndoRedoAndDeleteCloseAnOpenEditFormOnlyWhenTheModelChanged) {
+TEST_F(MainWindow, UndoRedoAndDeleteKeysChangeTheModelAndLeaveAnOpenFormOpen) {
     auto v = open("");
     ASSERT_FALSE(v->window.failed) << errors;
     add_reaction(*v->model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
@@ -100,23 +100,18 @@ TEST_F(MainWindow, UndoRedoAndDeleteCloseAnOpenEditFormOnlyWhenTheModelChanged) 
     ASSERT_TRUE(v->model->set_species("", "C", species));
     v->rebuild_network();
 
+    // The form keeps its element by id, so a rebuild under it does not close it.
     v->layout->set_mode(1);
-    v->run_key_command(static_cast<int>(Key_command::redo)); // nothing to redo
-    EXPECT_EQ(v->layout->mode, 1);
     v->run_key_command(static_cast<int>(Key_command::undo));
-    EXPECT_EQ(v->layout->mode, 0);
+    EXPECT_EQ(v->layout->mode, 1);
     EXPECT_EQ(v->model->species.count("C"), 0u);
-
-    v->layout->set_mode(2);
     v->run_key_command(static_cast<int>(Key_command::redo));
-    EXPECT_EQ(v->layout->mode, 0);
     EXPECT_EQ(v->model->species.count("C"), 1u);
 
     // Shift+Delete on the selected species takes it out of the model, reactions kept.
     v->selection.selected = v->network.reaction_count + v->network.species_index.at("A");
-    v->layout->set_mode(1);
     v->run_key_command(static_cast<int>(Key_command::remove_species));
-    EXPECT_EQ(v->layout->mode, 0);
+    EXPECT_EQ(v->layout->mode, 1);
     EXPECT_EQ(v->selection.selected, -1);
     EXPECT_EQ(v->model->reactions.count("R1"), 1u);
     EXPECT_TRUE(v->model->species.count("A") == 0 || v->model->species.at("A").hidden);
