@@ -8,8 +8,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -137,9 +139,16 @@ TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
 
     e2e::send_keys(window, "ctrl+z");
     e2e::send_keys(window, "ctrl+y");
-    std::this_thread::sleep_for(500ms);
-    const e2e::Image after = e2e::capture(window, scratch);
-    // Undoing and redoing the purge gives the same network again.
+    // Undoing and redoing the purge gives the same network again, once the frames after the two
+    // keys are drawn: a busy machine may take a while.
+    e2e::Image after;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    do {
+        std::this_thread::sleep_for(250ms);
+        after = e2e::capture(window, scratch);
+    } while ((e2e::count_colour(after, 0, 255, 0) != e2e::count_colour(first, 0, 255, 0) ||
+              e2e::count_colour(after, 0, 128, 0) != e2e::count_colour(first, 0, 128, 0)) &&
+             std::chrono::steady_clock::now() < deadline);
     EXPECT_EQ(e2e::count_colour(after, 0, 255, 0), e2e::count_colour(first, 0, 255, 0));
     EXPECT_EQ(e2e::count_colour(after, 0, 128, 0), e2e::count_colour(first, 0, 128, 0));
 
