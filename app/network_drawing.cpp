@@ -1,8 +1,10 @@
 // The network picture on screen and as SVG, and the menus that change how it looks.
 #include "app/vistrel.h"
 
+#include "app/view_frame.h"
 #include "gui/colour_key.h"
 #include "gui/shape_batch.h"
+#include "view/element_info.h"
 #include "view/network_drawing.h"
 #include "view/svg_document.h"
 
@@ -27,9 +29,57 @@ void Vistrel::draw_edge_svg(Svg_document& document, ALLEGRO_COLOR colour, int mo
     ::draw_edge(document, frame, drawing, view.low_res_scale, network, colour, mode, from, to);
 }
 
+namespace {
+
+bool in_bits(const std::vector<bool>& bits, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < bits.size() && bits[i];
+}
+
+} // namespace
+
 void Vistrel::render_svg(std::unique_ptr<Svg_document>& document, double width, double height) const {
     document = std::make_unique<Svg_document>(width, height);
     draw_network_svg(*document, network, shown, selection, drawing, view);
+    const int element = selection.selected;
+    if (element < 0 || element >= network.node_count) {
+        return; // nothing selected, or an outline
+    }
+    // The document's own bounds clip as the canvas clipping does on screen.
+    Screen_frame frame;
+    frame.canvas = Canvas_rect{0.0, 0.0, width, height};
+    frame.transform = view_transform(view, frame.canvas);
+    frame.margin = view.node_radius;
+    switch (selection.neighbour_view) {
+    case neighbour_ego_centric:
+        ego_centric_highlight(*document, frame, network, highlight, element);
+        break;
+    case neighbour_ancestry: {
+        // The tree the pane built for the selection, as it stands.
+        const bool region = views.ancestry_direction == 1 ? in_bits(network.not_consumable, element)
+                                                          : in_bits(network.not_producible, element);
+        tree_highlight(*document, frame, network, views.pathway_tree, region, highlight,
+                       current_palette(*this));
+        break;
+    }
+    case neighbour_blocked_module:
+        module_highlight(*document, frame, network, selection.module, highlight);
+        break;
+    case neighbour_rodov_ureruz: {
+        if (!model || !rodov_view_available(shown.reaction_status, selection.rebuilds_since_check)) {
+            break;
+        }
+        const Node_palette palette = current_palette(*this);
+        const Rodov_inputs in{*model, network, shown, check, trace, highlight, palette};
+        const Drawing_frame drawn = drawing_frame(view, frame.canvas);
+        const auto edge = [this, &drawn](Svg_document& d, ALLEGRO_COLOR colour, int from, int to) {
+            draw_edge_svg(d, colour, 1, drawn, from, to);
+        };
+        rodov_highlight_svg(in, selection, *document, frame, edge);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void Vistrel::on_graphics_mode(Vistrel* owner, int id, std::string*) {

@@ -7,6 +7,7 @@
 #include "view/network_index.h"
 #include "view/selection.h"
 #include "view/shown_status.h"
+#include "view/svg_document.h"
 
 #include <cmath>
 #include <cstddef>
@@ -129,26 +130,7 @@ std::string group_type_text(int type) {
     }
 }
 
-void wedge(Shape_batch& batch, const Point& g, const Point& p, double width, ALLEGRO_COLOR colour) {
-    const double dx = p.first - g.first;
-    const double dy = p.second - g.second;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (!(length > 0.0) || !std::isfinite(length)) {
-        return;
-    }
-    const double nx = -dy / length * width / 2.0;
-    const double ny = dx / length * width / 2.0;
-    batch.triangle(g.first + nx, g.second + ny, g.first - nx, g.second - ny, p.first, p.second, colour);
-}
-
 namespace {
-
-// Node sets of the check translated to element indices: reactions and species, ascending.
-struct Element_sets {
-    std::set<int> reactions;
-    std::set<int> species;
-    bool found = false;
-};
 
 Element_sets translate(const Check_results& check, const Network_index& network,
                        const std::map<int, Node_sets>& sets, int key) {
@@ -179,8 +161,9 @@ bool bit(const std::vector<bool>& bits, int i) {
 
 // The constraining group over the whole picture: its edges, every other node in its own colour, then the
 // group's nodes in the constraining colours on top.
-void draw_group(const Rodov_inputs& in, const Element_sets& group, Shape_batch& batch,
-                const Screen_frame& frame, const Edge_drawer& draw_edge) {
+template <class Sink>
+void draw_group(const Rodov_inputs& in, const Element_sets& group, Sink& batch, const Screen_frame& frame,
+                const Edge_drawer_for<Sink>& draw_edge, ALLEGRO_COLOR edge_colour) {
     const Network_index& n = in.network;
     const Node_palette& pal = in.palette;
     const float r = pal.node_radius;
@@ -193,9 +176,9 @@ void draw_group(const Rodov_inputs& in, const Element_sets& group, Shape_batch& 
             const bool reactant =
                 reaction != in.model.reactions.end() && reaction->second.reactants.count(n.node_ids[p]) != 0;
             if (reactant) {
-                draw_edge(batch, in.style.group_edge_colour, p, g);
+                draw_edge(batch, edge_colour, p, g);
             } else {
-                draw_edge(batch, in.style.group_edge_colour, g, p);
+                draw_edge(batch, edge_colour, g, p);
             }
         }
     }
@@ -240,8 +223,8 @@ void draw_group(const Rodov_inputs& in, const Element_sets& group, Shape_batch& 
 }
 
 // The blocked module around a source: wedges into its species, lines with dots to the rest.
-void draw_trace(const Rodov_inputs& in, const Element_sets& module, Shape_batch& batch,
-                const Screen_frame& frame) {
+template <class Sink>
+void draw_trace(const Rodov_inputs& in, const Element_sets& module, Sink& batch, const Screen_frame& frame) {
     const Network_index& n = in.network;
     const double w = in.style.trace_width;
     const ALLEGRO_COLOR c = in.style.trace_colour;
@@ -260,7 +243,7 @@ void draw_trace(const Rodov_inputs& in, const Element_sets& module, Shape_batch&
     }
 }
 
-void three_crosses(const Highlight_style& s, Shape_batch& batch, const Point& p) {
+template <class Sink> void three_crosses(const Highlight_style& s, Sink& batch, const Point& p) {
     batch.cross(p.first, p.second, s.cross_size, s.cross_thickness, s.cross_outline_colour);
     batch.cross(p.first, p.second, s.cross_size - s.cross_step / 2.0, s.cross_thickness - s.cross_step,
                 rgba8(255, 255, 255));
@@ -268,7 +251,58 @@ void three_crosses(const Highlight_style& s, Shape_batch& batch, const Point& p)
                 s.cross_centre_colour);
 }
 
+// The group (when it has one) and then the trace of the module behind one traced source.
+template <class Sink>
+void draw_source(const Rodov_inputs& in, const Traced_source& source, Sink& sink, const Screen_frame& frame,
+                 const Edge_drawer_for<Sink>& draw_edge, ALLEGRO_COLOR group_edge_colour) {
+    if (source.group_key != -1 && source.group.found) {
+        draw_group(in, source.group, sink, frame, draw_edge, group_edge_colour);
+    }
+    draw_trace(in, source.module, sink, frame);
+}
+
+// The marker on reaction `r` and the crosses on the sources that explain it.
+template <class Sink>
+void draw_traced_reaction(const Rodov_inputs& in, const Selection& sel, int r, Sink& sink,
+                          const Screen_frame& frame) {
+    const Point rp = frame.at(in.network, r);
+    sink.disc(rp.first, rp.second, in.style.marker_radius, in.palette.blocked_reaction_colour);
+    for (int s : sel.traced_sources) {
+        three_crosses(in.style, sink, frame.at(in.network, s));
+    }
+}
+
 } // namespace
+
+Traced_source traced_source(const Rodov_inputs& in, const Selection& sel, int species) {
+    Traced_source out;
+    const Network_index& n = in.network;
+    const int s_node = check_node_of_element(in.check, n, species);
+    const int r_node = check_node_of_element(in.check, n, sel.traced_reaction);
+    const auto cycles = in.trace.species_cycles.find(s_node);
+    if (cycles == in.trace.species_cycles.end() || cycles->second.reactions.count(r_node) == 0) {
+        return out;
+    }
+    out.known = true;
+    const std::pair<int, int> keys = cycles->second.reactions.at(r_node);
+    out.group_key = keys.second;
+    out.module = translate(in.check, n, in.trace.error_modules, keys.first);
+    out.group = translate(in.check, n, in.trace.error_groups, keys.second);
+    return out;
+}
+
+void rodov_highlight_svg(const Rodov_inputs& in, const Selection& sel, Svg_document& document,
+                         const Screen_frame& frame, const Edge_drawer_for<Svg_document>& draw_edge) {
+    if (sel.traced_species != -1) {
+        const Traced_source source = traced_source(in, sel, sel.traced_species);
+        if (source.known) {
+            draw_source(in, source, document, frame, draw_edge, in.style.group_edge_colour_svg);
+        }
+    }
+    if (sel.traced_reaction != -1) {
+        draw_traced_reaction(in, sel, sel.traced_reaction, document, frame);
+    }
+}
 
 bool rodov_show(const Rodov_inputs& in, const Selection& sel, int element, Shape_batch* batch,
                 const Screen_frame* frame, const Edge_drawer& draw_edge, std::vector<std::string>* pane) {
@@ -279,17 +313,12 @@ bool rodov_show(const Rodov_inputs& in, const Selection& sel, int element, Shape
                              (sel.traced_species != -1 && element == sel.selected);
     if (source_part) {
         const int s = sel.traced_species != -1 ? sel.traced_species : element;
-        const int s_node = check_node_of_element(in.check, n, s);
-        const int r_node = check_node_of_element(in.check, n, sel.traced_reaction);
-        const auto cycles = in.trace.species_cycles.find(s_node);
-        const bool known =
-            cycles != in.trace.species_cycles.end() && cycles->second.reactions.count(r_node) != 0;
-        if (known) {
-            const std::pair<int, int> keys = cycles->second.reactions.at(r_node);
-            const int a = keys.first;
-            const int b = keys.second;
-            const Element_sets module = translate(in.check, n, in.trace.error_modules, a);
-            const Element_sets group = translate(in.check, n, in.trace.error_groups, b);
+        const Traced_source source = traced_source(in, sel, s);
+        if (source.known) {
+            const auto cycles = in.trace.species_cycles.find(check_node_of_element(in.check, n, s));
+            const int b = source.group_key;
+            const Element_sets& module = source.module;
+            const Element_sets& group = source.group;
             if (pane) {
                 list1.push_back("$tInconsistency-inducing species - " + element_label(in.model, n, s));
                 list1.push_back("$" + colour_markup(in.palette.blocked_reaction_colour) +
@@ -313,10 +342,7 @@ bool rodov_show(const Rodov_inputs& in, const Selection& sel, int element, Shape
                 }
             }
             if (batch && frame) {
-                if (b != -1 && group.found) {
-                    draw_group(in, group, *batch, *frame, draw_edge);
-                }
-                draw_trace(in, module, *batch, *frame);
+                draw_source(in, source, *batch, *frame, draw_edge, in.style.group_edge_colour);
             }
         }
     }
@@ -326,11 +352,7 @@ bool rodov_show(const Rodov_inputs& in, const Selection& sel, int element, Shape
     if (reaction_part) {
         const int r = sel.traced_reaction != -1 ? sel.traced_reaction : element;
         if (batch && frame) {
-            const Point rp = frame->at(n, r);
-            batch->disc(rp.first, rp.second, in.style.marker_radius, in.palette.blocked_reaction_colour);
-            for (int s : sel.traced_sources) {
-                three_crosses(in.style, *batch, frame->at(n, s));
-            }
+            draw_traced_reaction(in, sel, r, *batch, *frame);
         }
         if (pane) {
             list2.push_back("$tSpecies inducing inconsitency in " + element_label(in.model, n, r));

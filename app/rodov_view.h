@@ -2,6 +2,7 @@
 
 #include "view/element_info.h"
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 
 class FBA_model;
 class Shape_batch;
+class Svg_document;
 struct Check_results;
 struct Error_trace;
 struct Network_index;
@@ -38,8 +40,9 @@ std::string error_type_text(int type);
 // "sink - unsupp", "source - unsupp", else "sink&source - unsupp".
 std::string group_type_text(int type);
 
-// Draws an edge between two elements in a colour; the network picture supplies it.
-using Edge_drawer = std::function<void(Shape_batch&, ALLEGRO_COLOR, int from, int to)>;
+// Draws an edge between two elements in a colour into a sink; the network picture supplies it.
+template <class Sink> using Edge_drawer_for = std::function<void(Sink&, ALLEGRO_COLOR, int from, int to)>;
+using Edge_drawer = Edge_drawer_for<Shape_batch>;
 
 // Everything the mode reads, in one place.
 struct Rodov_inputs {
@@ -58,5 +61,37 @@ struct Rodov_inputs {
 bool rodov_show(const Rodov_inputs& in, const Selection& selection, int element, Shape_batch* batch,
                 const Screen_frame* frame, const Edge_drawer& draw_edge, std::vector<std::string>* pane);
 
+// Node sets of the check translated to element indices: reactions and species, ascending.
+struct Element_sets {
+    std::set<int> reactions;
+    std::set<int> species;
+    bool found = false;
+};
+
+// What the trace knows of one source species of the traced reaction.
+struct Traced_source {
+    bool known = false; // false: the trace holds nothing for this pair
+    int group_key = -1; // -1: no constraining group
+    Element_sets module;
+    Element_sets group;
+};
+Traced_source traced_source(const Rodov_inputs& in, const Selection& selection, int species);
+
+// The view's highlights for the SVG export, from the traced state alone: the traced species' source
+// part (group edges in the export's own colour), then the traced reaction's marker and crosses.
+void rodov_highlight_svg(const Rodov_inputs& in, const Selection& selection, Svg_document& document,
+                         const Screen_frame& frame, const Edge_drawer_for<Svg_document>& draw_edge);
+
 // A triangle of the given base width from g pointing at p; nothing when g and p coincide.
-void wedge(Shape_batch& batch, const Point& g, const Point& p, double width, ALLEGRO_COLOR colour);
+template <class Sink>
+void wedge(Sink& sink, const Point& g, const Point& p, double width, ALLEGRO_COLOR colour) {
+    const double dx = p.first - g.first;
+    const double dy = p.second - g.second;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return;
+    }
+    const double nx = -dy / length * width / 2.0;
+    const double ny = dx / length * width / 2.0;
+    sink.triangle(g.first + nx, g.second + ny, g.first - nx, g.second - ny, p.first, p.second, colour);
+}

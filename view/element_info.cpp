@@ -149,9 +149,6 @@ bool Screen_frame::inside(const Point& p) const {
            p.second < canvas.y2 + margin;
 }
 
-namespace {
-
-// Moves `outer` onto the border of the grown canvas along the segment from `in`.
 Point onto_border(const Screen_frame& f, const Point& in, const Point& outer) {
     const double r = f.margin;
     const double dx = in.first - outer.first;
@@ -171,23 +168,6 @@ Point onto_border(const Screen_frame& f, const Point& in, const Point& outer) {
     return Point{outer.first + dx * keep, outer.second + dy * keep};
 }
 
-} // namespace
-
-void clipped_segment(Shape_batch& batch, const Screen_frame& frame, Point a, Point b, ALLEGRO_COLOR colour,
-                     float width) {
-    const bool a_in = frame.inside(a);
-    const bool b_in = frame.inside(b);
-    if (!a_in && !b_in) {
-        return;
-    }
-    if (a_in && !b_in) {
-        b = onto_border(frame, a, b);
-    } else if (b_in && !a_in) {
-        a = onto_border(frame, b, a);
-    }
-    batch.line(a.first, a.second, b.first, b.second, colour, width);
-}
-
 void node_highlight(Shape_batch& batch, const Screen_frame& frame, const Network_index& network,
                     const Shown_status& shown, const Node_palette& palette, int e) {
     const auto bit = [](const std::vector<bool>& bits, int i) {
@@ -203,78 +183,6 @@ void node_highlight(Shape_batch& batch, const Screen_frame& frame, const Network
     }
     const Point p = frame.at(network, e);
     batch.disc(p.first, p.second, palette.node_radius * 1.61, colour);
-}
-
-void ego_centric_highlight(Shape_batch& batch, const Screen_frame& frame, const Network_index& network,
-                           const Highlight_style& style, int e) {
-    const Point s = frame.at(network, e);
-    const float w = style.highlight_width;
-    const auto lines_to = [&](const std::vector<int>& others, ALLEGRO_COLOR colour) {
-        for (int o : others) {
-            const Point p = frame.at(network, o);
-            batch.line(s.first, s.second, p.first, p.second, colour, w);
-        }
-    };
-    if (e < network.reaction_count) {
-        lines_to(network.reaction_inputs[e], style.input_highlight_colour);
-        lines_to(network.reaction_outputs[e], style.output_highlight_colour);
-        return;
-    }
-    const int j = e - network.reaction_count;
-    lines_to(network.producers[j], style.input_highlight_colour);
-    lines_to(network.consumers[j], style.output_highlight_colour);
-    lines_to(network.reversible_touching[j], style.bidirectional_highlight_colour);
-}
-
-void tree_highlight(Shape_batch& batch, const Screen_frame& frame, const Network_index& network,
-                    const Pathway_tree& tree, bool region, const Highlight_style& style,
-                    const Node_palette& palette) {
-    const ALLEGRO_COLOR colour = region ? style.region_highlight_colour : style.proof_highlight_colour;
-    for (const auto& layer : tree) {
-        for (const Tree_node& node : layer) {
-            if (node.hidden) {
-                continue;
-            }
-            const Point a = frame.at(network, node.element);
-            for (const auto& link : node.links) {
-                const Tree_node& child = tree[link.first][link.second];
-                if (!child.hidden) {
-                    clipped_segment(batch, frame, a, frame.at(network, child.element), colour,
-                                    style.highlight_width);
-                }
-            }
-        }
-    }
-    for (const auto& layer : tree) {
-        for (const Tree_node& node : layer) {
-            const int j = node.element - network.reaction_count;
-            if (node.hidden || node.is_reaction || j < 0 ||
-                static_cast<std::size_t>(j) >= network.endpoint_species.size() ||
-                !network.endpoint_species[j]) {
-                continue;
-            }
-            const Point p = frame.at(network, node.element);
-            if (frame.inside(p)) {
-                batch.disc(p.first, p.second, style.marker_radius, palette.endpoint_colour);
-            }
-        }
-    }
-}
-
-void module_highlight(Shape_batch& batch, const Screen_frame& frame, const Network_index& network,
-                      const std::set<int>& module, const Highlight_style& style) {
-    for (int m : module) {
-        if (m >= network.reaction_count) {
-            break;
-        }
-        const Point a = frame.at(network, m);
-        for (int p : network.neighbours[m]) {
-            if (module.count(p) != 0) {
-                clipped_segment(batch, frame, a, frame.at(network, p), style.region_highlight_colour,
-                                style.highlight_width);
-            }
-        }
-    }
 }
 
 void outline_highlight(Shape_batch& batch, const Screen_frame& frame,

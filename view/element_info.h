@@ -1,11 +1,13 @@
 #pragma once
 
 #include "view/drawing_settings.h"
+#include "view/network_index.h"
 #include "view/pathway_tree.h"
 #include "view/view_transform.h"
 
 #include <allegro5/allegro.h>
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -13,7 +15,6 @@
 
 class FBA_model;
 class Shape_batch;
-struct Network_index;
 struct Shown_status;
 
 // Sizes and colours of the highlights, crosses and traces drawn over the canvas.
@@ -33,6 +34,8 @@ struct Highlight_style {
     ALLEGRO_COLOR cross_centre_colour = rgba8(222, 138, 1);
     ALLEGRO_COLOR trace_colour = rgba8(0, 0, 0, 180);
     ALLEGRO_COLOR group_edge_colour = rgba8(7, 29, 64, 15);
+    // The group edges in the SVG export.
+    ALLEGRO_COLOR group_edge_colour_svg = rgba8(142, 186, 254, 80);
 };
 
 // The network picture's own sizes and colours that the highlights repeat; the drawing settings fill it.
@@ -79,20 +82,111 @@ struct Screen_frame {
     bool inside(const Point& p) const;
 };
 
-// The part of the segment a-b that lies in the grown canvas; nothing when neither end is inside.
-void clipped_segment(Shape_batch& batch, const Screen_frame& frame, Point a, Point b, ALLEGRO_COLOR colour,
-                     float width);
+// Moves `outer` onto the border of the grown canvas along the segment from `in`.
+Point onto_border(const Screen_frame& frame, const Point& in, const Point& outer);
 
-// Highlights of one element, drawn into the batch.
+// The highlights go to any sink with Shape_batch's operations (Shape_batch, Svg_document), so the
+// canvas and the SVG export share one description of them.
+
+// The part of the segment a-b that lies in the grown canvas; nothing when neither end is inside.
+template <class Sink>
+void clipped_segment(Sink& sink, const Screen_frame& frame, Point a, Point b, ALLEGRO_COLOR colour,
+                     double width) {
+    const bool a_in = frame.inside(a);
+    const bool b_in = frame.inside(b);
+    if (!a_in && !b_in) {
+        return;
+    }
+    if (a_in && !b_in) {
+        b = onto_border(frame, a, b);
+    } else if (b_in && !a_in) {
+        a = onto_border(frame, b, a);
+    }
+    sink.line(a.first, a.second, b.first, b.second, colour, width);
+}
+
+// Highlights of one element.
 void node_highlight(Shape_batch& batch, const Screen_frame& frame, const Network_index& network,
                     const Shown_status& shown, const Node_palette& palette, int e);
-void ego_centric_highlight(Shape_batch& batch, const Screen_frame& frame, const Network_index& network,
-                           const Highlight_style& style, int e);
-void tree_highlight(Shape_batch& batch, const Screen_frame& frame, const Network_index& network,
+
+// Lines to every neighbour, with no inside test.
+template <class Sink>
+void ego_centric_highlight(Sink& sink, const Screen_frame& frame, const Network_index& network,
+                           const Highlight_style& style, int e) {
+    const Point s = frame.at(network, e);
+    const double w = style.highlight_width;
+    const auto lines_to = [&](const std::vector<int>& others, ALLEGRO_COLOR colour) {
+        for (int o : others) {
+            const Point p = frame.at(network, o);
+            sink.line(s.first, s.second, p.first, p.second, colour, w);
+        }
+    };
+    if (e < network.reaction_count) {
+        lines_to(network.reaction_inputs[e], style.input_highlight_colour);
+        lines_to(network.reaction_outputs[e], style.output_highlight_colour);
+        return;
+    }
+    const int j = e - network.reaction_count;
+    lines_to(network.producers[j], style.input_highlight_colour);
+    lines_to(network.consumers[j], style.output_highlight_colour);
+    lines_to(network.reversible_touching[j], style.bidirectional_highlight_colour);
+}
+
+// The visible links of the tree, then a marker on each visible endpoint species.
+template <class Sink>
+void tree_highlight(Sink& sink, const Screen_frame& frame, const Network_index& network,
                     const Pathway_tree& tree, bool region, const Highlight_style& style,
-                    const Node_palette& palette);
-void module_highlight(Shape_batch& batch, const Screen_frame& frame, const Network_index& network,
-                      const std::set<int>& module, const Highlight_style& style);
+                    const Node_palette& palette) {
+    const ALLEGRO_COLOR colour = region ? style.region_highlight_colour : style.proof_highlight_colour;
+    for (const auto& layer : tree) {
+        for (const Tree_node& node : layer) {
+            if (node.hidden) {
+                continue;
+            }
+            const Point a = frame.at(network, node.element);
+            for (const auto& link : node.links) {
+                const Tree_node& child = tree[link.first][link.second];
+                if (!child.hidden) {
+                    clipped_segment(sink, frame, a, frame.at(network, child.element), colour,
+                                    style.highlight_width);
+                }
+            }
+        }
+    }
+    for (const auto& layer : tree) {
+        for (const Tree_node& node : layer) {
+            const int j = node.element - network.reaction_count;
+            if (node.hidden || node.is_reaction || j < 0 ||
+                static_cast<std::size_t>(j) >= network.endpoint_species.size() ||
+                !network.endpoint_species[j]) {
+                continue;
+            }
+            const Point p = frame.at(network, node.element);
+            if (frame.inside(p)) {
+                sink.disc(p.first, p.second, style.marker_radius, palette.endpoint_colour);
+            }
+        }
+    }
+}
+
+// From each reaction member to its neighbours that are members too.
+template <class Sink>
+void module_highlight(Sink& sink, const Screen_frame& frame, const Network_index& network,
+                      const std::set<int>& module, const Highlight_style& style) {
+    for (int m : module) {
+        if (m >= network.reaction_count) {
+            break;
+        }
+        const Point a = frame.at(network, m);
+        for (int p : network.neighbours[m]) {
+            if (module.count(p) != 0) {
+                clipped_segment(sink, frame, a, frame.at(network, p), style.region_highlight_colour,
+                                style.highlight_width);
+            }
+        }
+    }
+}
+
 // The k-th outline (element -2-k) drawn thick.
 void outline_highlight(Shape_batch& batch, const Screen_frame& frame,
                        const std::map<std::string, std::vector<Point>>& outlines, int element,
