@@ -26,8 +26,9 @@ run: build
 	cd $(BUILD)/bin && ./quillmap "$(CURDIR)/examples/example_network.xml"
 
 # The test programs again under AddressSanitizer and UndefinedBehaviorSanitizer. Mesa's software
-# GL keeps allocations past exit, so the widget tests run without leak detection, and the leaks that
-# Graphviz and fontconfig keep are suppressed (tests/lsan.supp). The largest real model's
+# GL keeps allocations past exit, so the window tests (gui, view, app) run without leak detection;
+# the model and analysis tests look for leaks, less what Graphviz and fontconfig keep
+# (tests/lsan.supp). The largest real model's
 # RodovUreruz comparison alone would take minutes here, and the end-to-end runs of the program wait
 # on real windows against timeouts; both stay in the normal build.
 ASAN_BUILD ?= build-asan
@@ -38,9 +39,10 @@ sanitize: setup
 		-DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -Wno-maybe-uninitialized" \
 		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target model_tests analysis_tests view_tests app_tests gui_tests
-	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(XVFB) \
-		ctest --output-on-failure -j $(JOBS) -LE gui -E "RealModelsRodov.*salmonella|EndToEnd"
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest --output-on-failure -j $(JOBS) -L gui
+	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+		ctest --output-on-failure -j $(JOBS) -L "model|analysis" -E "RealModelsRodov.*salmonella"
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) \
+		ctest --output-on-failure -j $(JOBS) -L "gui|view|app" -E "EndToEnd"
 
 # About a minute of fuzzing the SBML reader and writer (FUZZ_SECONDS) in a clang build of its own.
 fuzz: setup
