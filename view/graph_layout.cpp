@@ -175,8 +175,10 @@ Layout_result layout_graph(FBA_model& model, const Layout_input& input, const ch
         element_records(model, input.reaction_count, input.species_count);
     const Layout_graph plan = build_layout_graph(model, input);
 
-    // Every run starts from nothing: no state is kept in Graphviz between layouts.
-    GVC_t* context = gvContext();
+    // One context serves every layout: Graphviz 2.42's text plugin keeps a pointer to a font name
+    // that freeing a context releases, so the next context's layout read freed memory. Each run
+    // still starts from nothing: the graph and its layout are freed before returning.
+    static GVC_t* const context = gvContext();
     char graph_name[] = "G";
     Agraph_t* graph = context != nullptr ? agopen(graph_name, Agundirected, nullptr) : nullptr;
     std::vector<Agnode_t*> nodes;
@@ -227,9 +229,6 @@ Layout_result layout_graph(FBA_model& model, const Layout_input& input, const ch
             gvFreeLayout(context, graph);
         }
         agclose(graph);
-    }
-    if (context != nullptr) {
-        gvFreeContext(context);
     }
     return result;
 }

@@ -37,7 +37,7 @@ struct Layout_result {
     int missing_positions = 0; // element nodes the engine gave no "pos": they kept their old place
 };
 
-// Lays the network out with Graphviz's sfdp (one context, released before returning) and writes the
+// Lays the network out with Graphviz's sfdp (one Graphviz context for the life of the program) and writes the
 // position of element k into the k-th visible reaction, or the (k-R)-th visible species, of the model.
 // The outlines and the view fit are the caller's. `engine` is there for tests of a failed layout.
 Layout_result layout_graph(FBA_model& model, const Layout_input& input, const char* engine = "sfdp");

@@ -289,7 +289,8 @@ TEST_F(ExampleLayout, FailedLayoutKeepsTheOldPositions) {
     EXPECT_EQ(model.species["M_w_c"].position, (std::array<double, 2>{29.0, 58.0}));
 }
 
-TEST_F(ExampleLayout, RepeatedLayoutsEachGetAFreshContext) {
+// Run under the sanitizers: a context per layout made Graphviz read freed memory on the second.
+TEST_F(ExampleLayout, RepeatedLayoutsShareOneContext) {
     for (int run = 0; run < 3; ++run) {
         const Layout_result result = layout_graph(model, numbers.input());
         EXPECT_EQ(result.missing_positions, 0) << run;
