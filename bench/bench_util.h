@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <dirent.h>
 #include <string>
@@ -29,6 +30,30 @@ inline std::vector<std::string> model_files(const std::string& folder) {
     closedir(dir);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+inline double milliseconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Best time in milliseconds of `repeats` runs of `job`.
+template <typename Job> double best_of(int repeats, Job job) {
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        job();
+        const double ms = milliseconds_since(start);
+        best = ms < best ? ms : best;
+    }
+    return best;
+}
+
+// The real model the drawing benchmarks measure, with a line saying so when it is absent.
+inline bool model_present(const std::string& path) {
+    if (access(path.c_str(), R_OK) == 0)
+        return true;
+    std::printf("%s not found: nothing to measure\n", path.c_str());
+    return false;
 }
 
 // Peak resident memory of this process so far.

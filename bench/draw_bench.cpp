@@ -2,54 +2,25 @@
 // resolution, beside the frame that only shows the cached picture. Needs a display (make bench
 // runs it under Xvfb).
 #include "app/vistrel.h"
+#include "bench/bench_util.h"
 #include "gui/shape_batch.h"
 #include "view/graph_layout.h"
 #include "view/network_drawing.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-double milliseconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-int load_quietly(FBA_model& model, const std::string& path) {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) {
-        dup2(null_fd, STDOUT_FILENO);
-        close(null_fd);
-    }
-    const int result = model.load(path);
-    std::fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    return result;
-}
-
 // Best time of `repeats` frames; al_get_pixel waits for the GL pipeline to finish each one.
 double best_frame(Vistrel& v, ALLEGRO_DISPLAY* display, const Canvas_rect& canvas, bool redraw, int repeats) {
-    double best = 1e300;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+    return best_of(repeats, [&] {
         v.redraw = redraw;
         v.draw_network(canvas.x1, canvas.y1, canvas.x2, canvas.y2);
         al_get_pixel(al_get_backbuffer(display), 10, 10);
-        const double ms = milliseconds_since(start);
-        best = ms < best ? ms : best;
-    }
-    return best;
+    });
 }
 
 } // namespace
@@ -57,10 +28,8 @@ double best_frame(Vistrel& v, ALLEGRO_DISPLAY* display, const Canvas_rect& canva
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string path = std::string(QM_MODELS_DIR) + "/iJO1366_L2.xml";
-    if (access(path.c_str(), R_OK) != 0) {
-        std::printf("%s not found: nothing to measure\n", path.c_str());
+    if (!model_present(path))
         return 0;
-    }
     if (!al_init() || !al_init_primitives_addon()) {
         std::printf("Allegro could not be initialised\n");
         return 1;
@@ -72,7 +41,7 @@ int main() {
         return 0;
     }
     Vistrel v;
-    if (load_quietly(*v.model, path) != 0) {
+    if (!load_quietly(v, path)) {
         std::printf("could not load %s\n", path.c_str());
         return 1;
     }
@@ -96,16 +65,12 @@ int main() {
     const double low = best_frame(v, display, canvas, true, repeats);
     const double cached = best_frame(v, display, canvas, false, repeats);
     // The shapes alone, without drawing them: what the CPU spends before the GL pipeline.
-    double geometry = 1e300;
-    for (int i = 0; i < repeats; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
+    const double geometry = best_of(repeats, [&] {
         Shape_batch batch;
         const Drawing_frame frame = drawing_frame(v.view, canvas);
         draw_edges(batch, frame, v.drawing, v.view.low_res_scale, v.network, 1);
         draw_nodes_and_markers(batch, frame, v.network, v.shown, v.selection, v.drawing, v.view);
-        const double ms = milliseconds_since(begin);
-        geometry = ms < geometry ? ms : geometry;
-    }
+    });
     std::printf("iJO1366_L2.xml: %d elements, %zu edges\n", v.network.node_count, v.network.edges.size());
     std::printf("layout and first frame: %.0f ms (goal under 3000 ms)\n", first);
     std::printf("best of %d full redraws: High %.1f ms, Low %.1f ms (Low/High %.2f); cached frame %.2f ms "

@@ -2,14 +2,13 @@
 // then the time of a frame that draws the whole network again beside one taken from the cache.
 #include "app/main_layout.h"
 #include "app/vistrel.h"
+#include "bench/bench_util.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,10 +17,6 @@
 #include <string>
 
 namespace {
-
-double milliseconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // One frame as the run loop draws it: the network, the widgets, the flip.
 void draw_frame(Vistrel& v) {
@@ -47,19 +42,9 @@ double average_frame(Vistrel& v, bool redraw, int frames) {
 
 // The load and the check print their boxes and lines; the benchmark shows only its own.
 std::unique_ptr<Vistrel> open_quietly(const std::string& path) {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) {
-        dup2(null_fd, STDOUT_FILENO);
-        close(null_fd);
-    }
-    auto v = std::make_unique<Vistrel>(path, std::set<std::string>{"-FBAonly"}, 0.9, 0.9);
-    std::fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
+    std::unique_ptr<Vistrel> v;
+    captured_stdout(
+        [&] { v = std::make_unique<Vistrel>(path, std::set<std::string>{"-FBAonly"}, 0.9, 0.9); });
     return v;
 }
 
@@ -68,10 +53,8 @@ std::unique_ptr<Vistrel> open_quietly(const std::string& path) {
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string path = std::string(QM_MODELS_DIR) + "/iJO1366_L2.xml";
-    if (access(path.c_str(), R_OK) != 0) {
-        std::printf("%s not found: nothing to measure\n", path.c_str());
+    if (!model_present(path))
         return 0;
-    }
     al_init_primitives_addon();
     al_init_image_addon();
     al_init_font_addon();

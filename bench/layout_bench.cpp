@@ -1,50 +1,20 @@
 // Lays out iJO1366 (about 4,400 nodes) with sfdp a few times and prints the best time, beside the
 // time of building the graph plan alone.
 #include "app/vistrel.h"
+#include "bench/bench_util.h"
 #include "view/graph_layout.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
-namespace {
-
-double milliseconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The load prints its model box; the benchmark shows only its own lines.
-int load_quietly(FBA_model& model, const std::string& path) {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) {
-        dup2(null_fd, STDOUT_FILENO);
-        close(null_fd);
-    }
-    const int result = model.load(path);
-    std::fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    return result;
-}
-
-} // namespace
-
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string path = std::string(QM_MODELS_DIR) + "/iJO1366_L2.xml";
-    if (access(path.c_str(), R_OK) != 0) {
-        std::printf("%s not found: nothing to measure\n", path.c_str());
+    if (!model_present(path))
         return 0;
-    }
     Vistrel v;
-    if (load_quietly(*v.model, path) != 0) {
+    if (!load_quietly(v, path)) {
         std::printf("could not load %s\n", path.c_str());
         return 1;
     }

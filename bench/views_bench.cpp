@@ -1,51 +1,14 @@
 // Pathway trees and blocked modules for the most connected species of iJO1366 (about 4,400 nodes):
 // what hovering it costs on every drawn frame. Each figure is the best of several runs.
 #include "app/vistrel.h"
+#include "bench/bench_util.h"
 #include "view/neighbour_views.h"
 #include "view/pathway_tree.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace {
-
-double milliseconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The load and the check print their boxes; the benchmark shows only its own lines.
-template <class Job> int quietly(Job job) {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) {
-        dup2(null_fd, STDOUT_FILENO);
-        close(null_fd);
-    }
-    const int result = job();
-    std::fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    return result;
-}
-
-double best_of(int repeats, const std::function<void()>& job) {
-    double best = 1e300;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        job();
-        const double ms = milliseconds_since(start);
-        best = ms < best ? ms : best;
-    }
-    return best;
-}
 
 std::size_t visible_nodes(const Pathway_tree& tree) {
     std::size_t count = 0;
@@ -70,21 +33,17 @@ std::size_t all_nodes(const Pathway_tree& tree) {
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string path = std::string(QM_MODELS_DIR) + "/iJO1366_L2.xml";
-    if (access(path.c_str(), R_OK) != 0) {
-        std::printf("%s not found: nothing to measure\n", path.c_str());
+    if (!model_present(path))
         return 0;
-    }
     Vistrel v;
-    if (quietly([&] { return v.model->load(path); }) != 0) {
+    if (!load_quietly(v, path)) {
         std::printf("could not load %s\n", path.c_str());
         return 1;
     }
     v.rebuild_network();
     v.shown.reaction_status = status_fba;
-    quietly([&] {
-        v.check_consistency(false);
-        return 0;
-    });
+    // The check prints its lines; the benchmark shows only its own.
+    captured_stdout([&] { v.check_consistency(false); });
     const Network_index& n = v.network;
     int hub = -1;
     for (int e = n.reaction_count; e < n.node_count; ++e) {

@@ -3,8 +3,11 @@
 // Drives the real program under the X server the tests run on: starts it with its output in files,
 // finds its window with xdotool, sends keys, and reads the window's pixels through xwd.
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +54,20 @@ inline std::string own_folder() {
     }
     std::string folder(path, static_cast<std::size_t>(n));
     return folder.substr(0, folder.rfind('/'));
+}
+
+// A folder under the test's scratch space holding examples/ and the font, as a user's checkout run
+// would have them.
+inline std::string run_folder(const std::string& name) {
+    const std::string folder = testing::TempDir() + name;
+    mkdir(folder.c_str(), 0755);
+    symlink((std::string(QM_SOURCE_DIR) + "/examples").c_str(), (folder + "/examples").c_str());
+    symlink((own_folder() + "/arial.ttf").c_str(), (folder + "/arial.ttf").c_str());
+    return folder;
+}
+
+inline bool have_x_tools() {
+    return command_output("for t in Xvfb xdotool xwd; do command -v $t; done | wc -l") == "3\n";
 }
 
 // An X server of the test's own: other window tests running beside it can neither cover its

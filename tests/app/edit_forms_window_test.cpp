@@ -1,7 +1,5 @@
-#include "app/main_layout.h"
-#include "app/main_window_descriptors.h"
 #include "edit_test_model.h"
-#include "gui/allegro_fixture.h"
+#include "owner_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +9,14 @@
 
 namespace {
 
-constexpr int width = 1000;
-constexpr int height = 700;
-
 // The forms of the real layout on a display of their own, over species A, B (compartment c),
 // C (compartment d) and R1: 2 A -> B.
-class EditFormsWindow : public ::testing::Test {
+class EditFormsWindow : public Owner_window_test {
   protected:
-    ALLEGRO_DISPLAY* display = nullptr;
-    std::unique_ptr<Vistrel> owner;
-
     void SetUp() override {
-        const Allegro_harness& h = allegro_harness();
-        if (!h.ready || !h.display)
-            GTEST_SKIP() << "no display available";
-        al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL);
-        display = al_create_display(width, height);
-        if (!display)
-            GTEST_SKIP() << "no second display";
-        owner = std::make_unique<Vistrel>();
+        open_owner(ALLEGRO_WINDOWED | ALLEGRO_OPENGL);
+        if (!owner)
+            return;
         FBA_model& m = *owner->model;
         m.compartments["c"] = Compartment{"cytosol", ""};
         m.compartments["d"] = Compartment{"", "c"};
@@ -37,17 +24,7 @@ class EditFormsWindow : public ::testing::Test {
         add_species(m, "C");
         m.species["C"].compartment = "d";
         owner->rebuild_network();
-        owner->layout = std::make_unique<Main_layout>(display, describe_menus(owner.get()),
-                                                      describe_search(owner.get(), height), form_titles(),
-                                                      describe_forms(owner.get(), height));
-    }
-
-    void TearDown() override {
-        owner.reset();
-        if (display)
-            al_destroy_display(display);
-        if (allegro_harness().display)
-            al_set_target_backbuffer(allegro_harness().display);
+        build();
     }
 
     Input_view<Vistrel>& form() { return *owner->layout->forms[owner->layout->mode - 1]; }

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -16,19 +14,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// A folder holding examples/ and the font, as a user's checkout run would have them.
-std::string run_folder(const std::string& name) {
-    const std::string folder = testing::TempDir() + name;
-    mkdir(folder.c_str(), 0755);
-    symlink((std::string(QM_SOURCE_DIR) + "/examples").c_str(), (folder + "/examples").c_str());
-    symlink((e2e::own_folder() + "/arial.ttf").c_str(), (folder + "/arial.ttf").c_str());
-    return folder;
-}
-
-bool have_x_tools() {
-    return e2e::command_output("for t in Xvfb xdotool xwd; do command -v $t; done | wc -l") == "3\n";
-}
 
 // Polls screenshots until the colour shows in at least `pixels` pixels.
 e2e::Image wait_for_colour(unsigned long window, const std::string& scratch, int r, int g, int b, int pixels,
@@ -89,14 +74,14 @@ bool save_png(const e2e::Image& image, const std::string& path, int shrink) {
 } // namespace
 
 TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
-    if (!have_x_tools()) {
+    if (!e2e::have_x_tools()) {
         GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     }
     e2e::X_server x;
     ASSERT_TRUE(x.start());
     const std::string program = e2e::own_folder() + "/quillmap";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
-    const std::string folder = run_folder("e2e_example");
+    const std::string folder = e2e::run_folder("e2e_example");
     e2e::Process p;
     e2e::start(p, program, {"-ps", "-time", "examples/example_network.xml"}, folder, "example");
 
@@ -165,7 +150,7 @@ TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
 TEST(EndToEnd, WithoutAWindowTheProgramEndsWithAFailure) {
     const std::string program = e2e::own_folder() + "/quillmap";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
-    const std::string folder = run_folder("e2e_nodisplay");
+    const std::string folder = e2e::run_folder("e2e_nodisplay");
     e2e::Process p;
     // No X server by that name: the display cannot be made.
     const char* saved = std::getenv("DISPLAY");
@@ -191,12 +176,12 @@ TEST(EndToEnd, DrawsAGenomeScaleModel) {
     if (access(model.c_str(), R_OK) != 0) {
         GTEST_SKIP() << model << " not found";
     }
-    if (!have_x_tools()) {
+    if (!e2e::have_x_tools()) {
         GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
     }
     e2e::X_server x;
     ASSERT_TRUE(x.start());
-    const std::string folder = run_folder("e2e_genome");
+    const std::string folder = e2e::run_folder("e2e_genome");
     e2e::Process p;
     e2e::start(p, e2e::own_folder() + "/quillmap", {"-ps", "-FBAonly", model}, folder, "genome");
     const unsigned long window = e2e::find_window("iJO1366_L2.xml", 120s);

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -16,18 +14,6 @@ using namespace std::chrono_literals;
 // Menu geometry of the main window in display pixels: the fonts are sized in pixels.
 constexpr int file_opener_x = 28, file_opener_y = 25;
 constexpr int entry_x = 80, first_entry_y = 69, entry_step = 43;
-
-std::string run_folder(const std::string& name) {
-    const std::string folder = testing::TempDir() + name;
-    mkdir(folder.c_str(), 0755);
-    symlink((std::string(QM_SOURCE_DIR) + "/examples").c_str(), (folder + "/examples").c_str());
-    symlink((e2e::own_folder() + "/arial.ttf").c_str(), (folder + "/arial.ttf").c_str());
-    return folder;
-}
-
-bool have_x_tools() {
-    return std::getenv("DISPLAY") != nullptr && !e2e::command_output("command -v xdotool xwd").empty();
-}
 
 void click(unsigned long window, int x, int y) {
     e2e::command_output("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) +
@@ -74,57 +60,18 @@ void click_leftmost_button(unsigned long box, const std::string& scratch) {
     FAIL() << "no button found";
 }
 
-// An X server of the test's own: the other end-to-end tests click and type on the shared one at
-// the same time, and their windows overlap ours.
-struct Own_x_server {
-    pid_t pid = -1;
-    bool start() {
-        if (e2e::command_output("command -v Xvfb").empty()) {
-            return false;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(fds[0]);
-        if (pid < 0 || number.empty()) {
-            return false;
-        }
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
-    }
-    ~Own_x_server() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 } // namespace
 
 TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
-    Own_x_server x_server;
-    if (!have_x_tools() || !x_server.start()) {
+    // An X server of the test's own: the other end-to-end tests click and type on the shared one at
+    // the same time, and their windows overlap ours.
+    e2e::X_server x_server;
+    if (!e2e::have_x_tools() || !x_server.start()) {
         GTEST_SKIP() << "needs an X display, Xvfb, xdotool and xwd";
     }
     const std::string program = e2e::own_folder() + "/quillmap";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
-    const std::string folder = run_folder("e2e_file_menu");
+    const std::string folder = e2e::run_folder("e2e_file_menu");
     std::remove((folder + "/copy.xml").c_str());
     e2e::Process p;
     e2e::start(p, program, {"examples/example_network.xml"}, folder, "file_menu");

@@ -1,8 +1,5 @@
-#include "app/main_layout.h"
-#include "app/main_window_descriptors.h"
-#include "app/vistrel.h"
-#include "gui/allegro_fixture.h"
 #include "gui/text_request.h"
+#include "owner_window.h"
 
 #include <map>
 #include <memory>
@@ -10,9 +7,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int width = 1000;
-constexpr int height = 700;
 
 // Fields of the reaction forms tell what they were asked; their buttons switch modes the way the
 // window's Reset (reload the form) and Cancel (back to the information pane) do.
@@ -45,40 +39,15 @@ void switch_on_query(Vistrel* owner, int id, std::string* io) {
     owner->layout->set_mode(1);
 }
 
-// A windowless owner whose layout lives on a display of its own.
-class MainLayoutTest : public ::testing::Test {
+class MainLayoutTest : public Owner_window_test {
   protected:
-    ALLEGRO_DISPLAY* display = nullptr;
-    std::unique_ptr<Vistrel> owner;
-
     void SetUp() override {
-        const Allegro_harness& h = allegro_harness();
-        if (!h.ready || !h.display)
-            GTEST_SKIP() << "no display available";
-        al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_RESIZABLE);
-        display = al_create_display(width, height);
-        if (!display)
-            GTEST_SKIP() << "no second display";
-        owner = std::make_unique<Vistrel>();
+        open_owner(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_RESIZABLE);
+        if (!owner)
+            return;
         queries.clear();
         answer = "R1";
     }
-
-    void TearDown() override {
-        owner.reset();
-        if (display)
-            al_destroy_display(display);
-        if (allegro_harness().display)
-            al_set_target_backbuffer(allegro_harness().display);
-    }
-
-    Main_layout& build(std::vector<Form_descriptor<Vistrel>> forms) {
-        owner->layout = std::make_unique<Main_layout>(display, describe_menus(owner.get()),
-                                                      describe_search(owner.get(), height), form_titles(),
-                                                      std::move(forms));
-        return *owner->layout;
-    }
-    Main_layout& build() { return build(describe_forms(owner.get(), height)); }
 
     int send(int code, double x, double y, double dz = 0.0, int key = key_none) {
         return owner->layout->handle(display, code, x, y, dz, key);

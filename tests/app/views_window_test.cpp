@@ -1,8 +1,5 @@
 #include "analysis/network_builder.h"
-#include "app/main_layout.h"
-#include "app/main_window_descriptors.h"
-#include "app/vistrel.h"
-#include "gui/allegro_fixture.h"
+#include "owner_window.h"
 
 #include <allegro5/allegro_font.h>
 
@@ -14,42 +11,17 @@
 
 namespace {
 
-constexpr int width = 1000;
-constexpr int height = 700;
-
-// A windowless owner whose layout lives on a display of its own.
-class ViewsWindowTest : public ::testing::Test {
+class ViewsWindowTest : public Owner_window_test {
   protected:
-    ALLEGRO_DISPLAY* display = nullptr;
-    std::unique_ptr<Vistrel> owner;
-
     void SetUp() override {
-        const Allegro_harness& h = allegro_harness();
-        if (!h.ready || !h.display) {
-            GTEST_SKIP() << "no display available";
+        open_owner(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_RESIZABLE);
+        if (!owner) {
+            return;
         }
-        al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_RESIZABLE);
-        display = al_create_display(width, height);
-        if (!display) {
-            GTEST_SKIP() << "no second display";
-        }
-        owner = std::make_unique<Vistrel>();
-        owner->layout = std::make_unique<Main_layout>(display, describe_menus(owner.get()),
-                                                      describe_search(owner.get(), height), form_titles(),
-                                                      describe_forms(owner.get(), height));
+        build();
         add_reaction(*owner->model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
         owner->model->compartments["c"] = Compartment{"cytosol", ""};
         owner->rebuild_network();
-    }
-
-    void TearDown() override {
-        owner.reset();
-        if (display) {
-            al_destroy_display(display);
-        }
-        if (allegro_harness().display) {
-            al_set_target_backbuffer(allegro_harness().display);
-        }
     }
 };
 
