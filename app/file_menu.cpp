@@ -4,6 +4,7 @@
 #include "app/error_report.h"
 #include "app/text_file.h"
 #include "app/vistrel.h"
+#include "model/atomic_file.h"
 #include "view/svg_document.h"
 
 #include <cstdio>

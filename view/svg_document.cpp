@@ -1,10 +1,7 @@
 #include "view/svg_document.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "model/atomic_file.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -71,69 +68,8 @@ std::string whole_text(double value) {
     return fixed_text(whole == 0.0 ? 0.0 : whole, 0);
 }
 
-class Checked_writer : public pugi::xml_writer {
-  public:
-    explicit Checked_writer(std::FILE* file) : file_(file) {}
-    void write(const void* data, size_t size) override {
-        if (!failed_ && std::fwrite(data, 1, size, file_) != size) {
-            failed_ = true;
-        }
-    }
-    bool failed() const { return failed_; }
-
-  private:
-    std::FILE* file_;
-    bool failed_ = false;
-};
-
-// A new file beside path to write into; -1 when the folder cannot take one.
-int create_temporary(const std::string& path, std::string& temporary) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
 void write_document(const pugi::xml_document& document, pugi::xml_writer& writer) {
     document.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
-}
-
-// A failed save leaves an old file at path as it was.
-bool save_atomically(const pugi::xml_document& document, const std::string& path) {
-    if (path.empty()) {
-        return false;
-    }
-    std::string temporary;
-    const int fd = create_temporary(path, temporary);
-    if (fd < 0) {
-        return false;
-    }
-    // An existing file keeps its permissions.
-    struct stat old_file {};
-    if (stat(path.c_str(), &old_file) == 0) {
-        fchmod(fd, old_file.st_mode & 07777);
-    }
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        close(fd);
-        unlink(temporary.c_str());
-        return false;
-    }
-    Checked_writer writer(file);
-    write_document(document, writer);
-    bool ok =
-        !writer.failed() && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
-    ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temporary.c_str());
-    }
-    return ok;
 }
 
 } // namespace
@@ -209,7 +145,7 @@ std::string Svg_document::text() const {
 }
 
 bool Svg_document::save(const std::string& file_name) const {
-    if (!save_atomically(document, file_name)) {
+    if (!write_file_atomically(file_name, text())) {
         std::printf("\n%s (svg) could not be saved!\n", file_name.c_str());
         return false;
     }

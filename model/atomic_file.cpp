@@ -1,0 +1,111 @@
+#include "model/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace {
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows a chain of symbolic links to the file they finally name (which may not exist yet), so the
+// write replaces that file and the links stay; false for a loop or an unreadable link.
+bool final_target(const std::string& path, std::string& target) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t size = readlink(target.c_str(), &link[0], link.size());
+        if (size < 0 || static_cast<std::size_t>(size) >= link.size()) {
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(size));
+        target = (!link.empty() && link[0] == '/') ? link : folder_of(target) + "/" + link;
+    }
+    return false;
+}
+
+// Creates a new file in folder under a short name, so a target name near the length limit still
+// leaves room; -1 when the folder cannot take one.
+int create_temporary(const std::string& folder, std::string& temporary) {
+    static unsigned counter = 0;
+    // Another process writing into the same folder at the same second differs in its pid.
+    const unsigned seed =
+        static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(time(nullptr));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[16];
+        std::snprintf(name, sizeof(name), ".qm%08x", seed ^ (++counter * 0x9e3779b9u));
+        temporary = folder + "/" + name;
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+bool write_file_atomically(const std::string& path, const File_filler& fill) {
+    if (path.empty()) {
+        return false;
+    }
+    std::string target;
+    if (!final_target(path, target)) {
+        return false;
+    }
+    struct stat old_file {};
+    const bool exists = stat(target.c_str(), &old_file) == 0;
+    if (exists) {
+        // The rename needs only the folder: a file the user may not write, or a device, a pipe or a
+        // folder standing at the name, is refused as opening it for writing would have been.
+        if (!S_ISREG(old_file.st_mode)) {
+            return false;
+        }
+        const int probe = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0) {
+            return false;
+        }
+        close(probe);
+    }
+    std::string temporary;
+    const int fd = create_temporary(folder_of(target), temporary);
+    if (fd < 0) {
+        return false;
+    }
+    if (exists) {
+        fchmod(fd, old_file.st_mode & 07777);
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
+    bool ok = fill(file);
+    ok = ok && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
+    ok = (std::fclose(file) == 0) && ok;
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+    }
+    return ok;
+}
+
+bool write_file_atomically(const std::string& path, const std::string& bytes) {
+    return write_file_atomically(path, [&bytes](std::FILE* file) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    });
+}
