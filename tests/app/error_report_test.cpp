@@ -1,5 +1,6 @@
 #include "analysis/network_builder.h"
 #include "app/app_files.h"
+#include "app/cycle_example.h"
 #include "app/error_report.h"
 #include "app/file_menu.h"
 #include "app/vistrel.h"
@@ -10,15 +11,6 @@
 #include <vector>
 
 namespace {
-
-// R1: A -> B, R2: B -> C, R3: C -> A, R4: A + B + C -> D, EX_D: D ->.
-void cycle_example(FBA_model& m) {
-    add_reaction(m, "R1", {{"A", 1.0}}, {{"B", 1.0}});
-    add_reaction(m, "R2", {{"B", 1.0}}, {{"C", 1.0}});
-    add_reaction(m, "R3", {{"C", 1.0}}, {{"A", 1.0}});
-    add_reaction(m, "R4", {{"A", 1.0}, {"B", 1.0}, {"C", 1.0}}, {{"D", 1.0}});
-    add_reaction(m, "EX_D", {{"D", 1.0}}, {});
-}
 
 void checked(Vistrel& v) {
     v.rebuild_network();
@@ -67,7 +59,7 @@ const char* const cycle_report = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 
 TEST(ErrorReport, CycleExample) {
     Vistrel v;
-    cycle_example(*v.model);
+    add_cycle_example(*v.model);
     checked(v);
     EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), cycle_report);
 
@@ -80,7 +72,7 @@ TEST(ErrorReport, CycleExample) {
 TEST(ErrorReport, EmptyWithoutBlockedReactionsAndAfterReset) {
     Vistrel v;
     EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), empty_report);
-    cycle_example(*v.model);
+    add_cycle_example(*v.model);
     checked(v);
     // Whatever a later check on the empty model leaves, the reset itself drops the results.
     v.reset_model();
@@ -138,7 +130,7 @@ class ErrorReportFile : public In_temporary_folder {};
 
 TEST_F(ErrorReportFile, SavedAndAfterNewEmpty) {
     Vistrel v;
-    cycle_example(*v.model);
+    add_cycle_example(*v.model);
     checked(v);
     testing::internal::CaptureStdout();
     run_file_entry(v, file_save_error_tracing, {Chooser_action::save, path("trace.xml")});

@@ -1,4 +1,4 @@
-#include "analysis/network_builder.h"
+#include "app/cycle_example.h"
 #include "app/vistrel.h"
 #include "view/svg_document.h"
 
@@ -18,23 +18,10 @@ std::string read_text(const std::string& path) {
     return text.str();
 }
 
-int element(const Vistrel& v, const std::string& id) {
-    auto r = v.network.reaction_index.find(id);
-    if (r != v.network.reaction_index.end()) {
-        return r->second;
-    }
-    auto s = v.network.species_index.find(id);
-    return s != v.network.species_index.end() ? v.network.reaction_count + s->second : -1;
-}
-
 // R1 to R3 a blocking cycle with no source; R4 and EX_D blocked behind it. Fixed positions, one
 // species (A) outside the picture so clipping shows, and a 300 x 200 canvas over layout -150..150.
 void hand_model(Vistrel& v) {
-    add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
-    add_reaction(*v.model, "R2", {{"B", 1.0}}, {{"C", 1.0}});
-    add_reaction(*v.model, "R3", {{"C", 1.0}}, {{"A", 1.0}});
-    add_reaction(*v.model, "R4", {{"A", 1.0}, {"B", 1.0}, {"C", 1.0}}, {{"D", 1.0}});
-    add_reaction(*v.model, "EX_D", {{"D", 1.0}}, {});
+    add_cycle_example(*v.model);
     v.model->compartments["c"] = Compartment{"cytosol", ""};
     v.rebuild_network();
     v.shown.reaction_status = status_fba;
