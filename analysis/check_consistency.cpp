@@ -3,11 +3,28 @@
 #include "analysis/component_pass.h"
 #include "model/fba_model.h"
 
+#include <array>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <thread>
 
 namespace {
+
+Check_pass_hook pass_hook = nullptr;
+
+// Runs one pass and keeps what it throws: a pass thread must not end with an exception, and the
+// others must still be joined before it reaches the caller.
+template <typename Pass> void run_caught(int method, const Pass& pass, std::exception_ptr& error) {
+    try {
+        if (pass_hook != nullptr) {
+            pass_hook(method);
+        }
+        pass();
+    } catch (...) {
+        error = std::current_exception();
+    }
+}
 
 // Numbers every record, hidden ones included, and builds the check's edges, neighbour
 // lists and component labels. Returns the number of components.
@@ -177,7 +194,9 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
     const int n_r = check.check_reactions;
     const int n_s = check.check_species;
     if (n_r <= 0 || n_s <= 0) {
-        check.check_components.clear(); // they would name nodes of the earlier numbering
+        // They would name nodes of the earlier numbering through the ids of this one.
+        check.check_components.clear();
+        trace = Error_trace();
         return 0;
     }
 
@@ -190,24 +209,45 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
 
     // The three methods write disjoint parts of the results and read only the numbering, so they run
     // at once; their lines are printed in the order of the methods.
+    // A pass that throws leaves its lines empty; the first exception in method order reaches the
+    // caller once every pass has ended.
     std::string fba_lines;
     std::string bidirectional_lines;
     std::string dynamic_lines;
+    std::array<std::exception_ptr, 3> errors;
     std::thread bidirectional;
     std::thread dynamic;
     if (all_methods) {
-        bidirectional = std::thread(
-            [&] { run_rodov_pass(method_bidirectional, print_times, check, trace, bidirectional_lines); });
-        dynamic = std::thread([&] { dynamic_lines = dynamic_method_lines(check, print_times); });
+        bidirectional = std::thread([&] {
+            run_caught(
+                method_bidirectional,
+                [&] { run_rodov_pass(method_bidirectional, print_times, check, trace, bidirectional_lines); },
+                errors[method_bidirectional]);
+        });
+        dynamic = std::thread([&] {
+            run_caught(
+                method_dynamic, [&] { dynamic_lines = dynamic_method_lines(check, print_times); },
+                errors[method_dynamic]);
+        });
     }
-    const int traced = run_rodov_pass(method_fba, print_times, check, trace, fba_lines);
+    int traced = 0;
+    run_caught(
+        method_fba, [&] { traced = run_rodov_pass(method_fba, print_times, check, trace, fba_lines); },
+        errors[method_fba]);
     std::fputs(fba_lines.c_str(), stdout);
     if (all_methods) {
         bidirectional.join();
         dynamic.join();
         std::fputs(bidirectional_lines.c_str(), stdout);
         std::fputs(dynamic_lines.c_str(), stdout);
-    } else {
+    }
+    for (const std::exception_ptr& error : errors) {
+        if (error) {
+            std::fflush(stdout);
+            std::rethrow_exception(error);
+        }
+    }
+    if (!all_methods) {
         // Keeps the Dynamic method's last species flags, sized to the model as it is now.
         check.blocked_sets[method_dynamic].species.resize(n_s, false);
     }
@@ -218,6 +258,10 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
     write_record_flags(check, model);
     std::fflush(stdout);
     return traced;
+}
+
+void set_check_pass_hook(Check_pass_hook hook) {
+    pass_hook = hook;
 }
 
 std::vector<bool> blocked_species_from_reactions(const Check_results& check,

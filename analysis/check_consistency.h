@@ -11,10 +11,16 @@ class FBA_model;
 // with all_methods also the Bidirectional RodovUreruz and the Dynamic method, prints their lines
 // and writes the results into `check`, `trace` and the records' `blocked` flags.
 // Returns the number of components the FBA pass traced (a component with reactions and
-// species); a model without reactions or species ends the check early with 0 and nothing but
-// the numbering rewritten.
+// species); a model without reactions or species ends the check early with 0, the numbering
+// rewritten and the error tracing emptied. What a pass throws is rethrown here once every pass
+// has ended; the results are then partly written.
 int check_model(FBA_model& model, bool all_methods, bool print_times, Check_results& check,
                 Error_trace& trace);
+
+// For tests: `hook` is called at the start of every pass of check_model, on the pass's thread,
+// with its Check_method, so that a test can make a pass throw. Null (the default) calls nothing.
+using Check_pass_hook = void (*)(int method);
+void set_check_pass_hook(Check_pass_hook hook);
 
 // Species bits of check_species: blocked unless a reaction whose bit is clear touches it.
 std::vector<bool> blocked_species_from_reactions(const Check_results& check,

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -187,4 +189,91 @@ TEST(CheckModel, FillsCheckResultsOfAHandNetwork) {
     EXPECT_EQ(v.trace.reaction_errors.count(0), 1u);
     EXPECT_TRUE(v.model.reactions["R1"].blocked[method_fba]);
     EXPECT_FALSE(v.model.reactions["R2"].blocked[method_fba]);
+}
+
+TEST(CheckModel, EarlyEndLeavesNoErrorTracing) {
+    // Without reactions, or without species, the check ends early; results kept from before
+    // would name the old nodes through the new numbering.
+    for (bool keep_species : {true, false}) {
+        Checked_model v;
+        add_reaction(v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}}); // nothing makes A
+        add_reaction(v.model, "R2", {{"B", 1.0}}, {});
+        run_check(v, true);
+        ASSERT_FALSE(v.trace.reaction_errors.empty());
+        ASSERT_FALSE(v.trace.species_cycles.empty());
+        if (keep_species) {
+            v.model.reactions.clear();
+        } else {
+            v.model.species.clear();
+        }
+        EXPECT_EQ(run_check(v, true), "") << keep_species;
+        EXPECT_EQ(v.traced, 0);
+        const Error_trace& t = v.trace;
+        EXPECT_TRUE(t.error_source_types.empty());
+        EXPECT_TRUE(t.error_groups.empty());
+        EXPECT_TRUE(t.error_modules.empty());
+        EXPECT_TRUE(t.species_cycles.empty());
+        EXPECT_TRUE(t.reaction_errors.empty()) << keep_species;
+        EXPECT_EQ(t.last_cycle_id, 0);
+        EXPECT_EQ(t.last_source_id, 1);
+    }
+}
+
+namespace {
+
+// Bits of the passes the hook makes throw, each with a message naming its pass.
+int throwing_passes = 0;
+
+void throw_in_chosen_passes(int method) {
+    if ((throwing_passes & (1 << method)) != 0) {
+        throw std::runtime_error("pass " + std::to_string(method));
+    }
+}
+
+struct Throwing_passes {
+    explicit Throwing_passes(int passes) {
+        throwing_passes = passes;
+        set_check_pass_hook(throw_in_chosen_passes);
+    }
+    ~Throwing_passes() { set_check_pass_hook(nullptr); }
+};
+
+} // namespace
+
+TEST(CheckModel, APassThatThrowsReachesTheCallerAfterEveryPassEnded) {
+    struct Case {
+        int passes;         // bit per Check_method
+        const char* thrown; // the first in method order
+    };
+    const Case cases[] = {
+        {1 << method_fba, "pass 0"},
+        {1 << method_bidirectional, "pass 1"},
+        {1 << method_dynamic, "pass 2"},
+        {(1 << method_bidirectional) | (1 << method_dynamic), "pass 1"},
+        {7, "pass 0"},
+    };
+    for (const Case& c : cases) {
+        Checked_model v;
+        add_reaction(v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+        add_reaction(v.model, "R2", {{"B", 1.0}}, {});
+        std::string thrown;
+        testing::internal::CaptureStdout();
+        {
+            Throwing_passes hook(c.passes);
+            try {
+                v.check_consistency(true);
+            } catch (const std::runtime_error& e) {
+                thrown = e.what();
+            }
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(thrown, c.thrown) << c.passes;
+        // Every pass that did not throw ran to its end and printed its line before the throw.
+        const char* lines[] = {"by the FBA RodovUreruz method", "by the Bidirectional RodovUreruz method",
+                               "found blocked by the Dynamic method!"};
+        for (int method = 0; method < 3; ++method) {
+            const bool printed = output.find(lines[method]) != std::string::npos;
+            EXPECT_EQ(printed, (c.passes & (1 << method)) == 0) << c.passes << " " << method << output;
+        }
+    }
 }

@@ -145,6 +145,31 @@ TEST_F(ErrorReportFile, SavedAndAfterNewEmpty) {
     EXPECT_EQ(read_file(path("trace.xml")), empty_report);
 }
 
+TEST_F(ErrorReportFile, EmptyAfterACheckThatEndsEarly) {
+    Vistrel v;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(v.load_model(std::string(QM_SOURCE_DIR) + "/examples/example_network.xml"), 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(v.trace.reaction_errors.empty());
+    // Every reaction deleted leaves the species: "Recalc all" runs and ends early.
+    while (v.network.reaction_count > 0) {
+        v.selection.selected = 0;
+        v.delete_selected();
+    }
+    ASSERT_FALSE(v.model->is_empty());
+    testing::internal::CaptureStdout();
+    Vistrel::on_edit_menu(&v, 3, nullptr);
+    run_file_entry(v, file_save_error_tracing, {Chooser_action::save, path("trace.xml")});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(v.check.check_reactions, 0);
+    EXPECT_EQ(read_file(path("trace.xml")), empty_report);
+    // The Rodov Ureruz view reads the same results: none is left to show.
+    EXPECT_TRUE(v.trace.reaction_errors.empty());
+    EXPECT_TRUE(v.trace.species_cycles.empty());
+    EXPECT_TRUE(v.trace.error_modules.empty());
+    EXPECT_TRUE(v.trace.error_groups.empty());
+}
+
 TEST_F(ErrorReportFile, FailedWriteSaysSo) {
     Vistrel v;
     testing::internal::CaptureStdout();
