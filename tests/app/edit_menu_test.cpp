@@ -1,7 +1,11 @@
 #include "edit_test_model.h"
 
+#include "analysis/check_consistency.h"
+#include "app/loading_animation.h"
+
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -181,6 +185,36 @@ TEST(EditMenu, RecalculationsRunTheirMethods) {
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(v.model->reactions["R"].blocked[0]);
     EXPECT_FALSE(v.model->reactions["R"].blocked[2]);
+    testing::internal::CaptureStdout();
+    Vistrel::on_edit_menu(&v, 3, nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(v.model->reactions["R"].blocked[2]);
+}
+
+namespace {
+
+void throw_in_bidirectional_pass(int method) {
+    if (method == method_bidirectional) {
+        throw std::runtime_error("no memory left");
+    }
+}
+
+} // namespace
+
+TEST(EditMenu, RecalcWithAPassThatThrowsEndsOnlyTheJob) {
+    Vistrel v;
+    add_reaction(*v.model, "R", {{"A", 1.0}}, {{"B", 1.0}});
+    v.rebuild_network();
+    // As "Recalc all" runs it in a window: the animation's worker catches what the job throws.
+    set_check_pass_hook(throw_in_bidirectional_pass);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Loading_animation(nullptr, nullptr, 100.0, 50.0, 50.0, [&v] { v.check_consistency(true); });
+    const std::string errors = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    set_check_pass_hook(nullptr);
+    EXPECT_EQ(errors, "\nError: the job stopped: no memory left\n");
+
     testing::internal::CaptureStdout();
     Vistrel::on_edit_menu(&v, 3, nullptr);
     testing::internal::GetCapturedStdout();
