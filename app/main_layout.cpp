@@ -166,6 +166,21 @@ bool Main_layout::validate_current() {
     return forms[mode - 1]->validate_all();
 }
 
+bool Main_layout::text_input_focused() const {
+    if (focus == menu_bar_child)
+        return menu_bar->input_active && !menu_bar->bar_open;
+    if (focus < first_form_child || focus >= first_form_child + form_count)
+        return false;
+    // The form's children: buttons, then inputs, then tables, whose focus is on a cell from 2 on.
+    const Input_view<Vistrel>& form = *forms[focus - first_form_child];
+    const int first_input = static_cast<int>(form.buttons.size());
+    const int first_table = first_input + static_cast<int>(form.inputs.size());
+    if (form.focus >= first_input && form.focus < first_table)
+        return true;
+    const int table = form.focus - first_table;
+    return table >= 0 && table < static_cast<int>(form.lists.size()) && form.lists[table]->inner_focus >= 2;
+}
+
 void Main_layout::canvas_rect(double& x1, double& y1, double& x2, double& y2) const {
     x1 = canvas->x1;
     y1 = canvas->y1;

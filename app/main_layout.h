@@ -64,6 +64,8 @@ class Main_layout {
     void set_mode(int new_mode, std::vector<int> row_counts = {});
     // False in mode 0.
     bool validate_current();
+    // A text input (the search field, a form's field or table cell) holds the focus: keys are its own.
+    bool text_input_focused() const;
     void canvas_rect(double& x1, double& y1, double& x2, double& y2) const;
 
   private:

@@ -140,6 +140,35 @@ void Vistrel::draw_frame(Run_state& run) {
     }
 }
 
+bool Vistrel::run_turn(const ALLEGRO_EVENT& event, Run_state& run) {
+    if (window.model_file != run.shown_file) {
+        run.shown_file = window.model_file;
+        al_set_window_title(window.display, title_in_run(window.model_file, window.title).c_str());
+    }
+    // A click still queued may be the one that put the focus into a text input.
+    if (is_delete_key(event) && !run.input.empty()) {
+        draw_frame(run);
+    }
+    const bool species_selected = selection.selected >= network.reaction_count;
+    const bool typing = layout != nullptr && layout->text_input_focused();
+    const Event_route route = route_event(event, species_selected, typing, run.input);
+    if (route.close) {
+        return false;
+    }
+    if (route.resize) {
+        on_display_resize();
+    }
+    if (route.mouse_moved) {
+        view.mouse = {run.input.mouse_x, run.input.mouse_y};
+    }
+    run.happened = run.happened || route.happened;
+    run_key_command(static_cast<int>(route.key));
+    if (frame_due(run.happened, al_is_event_queue_empty(window.event_queue), redraw)) {
+        draw_frame(run);
+    }
+    return true;
+}
+
 int Vistrel::run() {
     if (window.display == nullptr || window.event_queue == nullptr) {
         return 0;
@@ -150,25 +179,8 @@ int Vistrel::run() {
     while (!window.quit) {
         ALLEGRO_EVENT event;
         al_wait_for_event(window.event_queue, &event);
-        if (window.model_file != run.shown_file) {
-            run.shown_file = window.model_file;
-            al_set_window_title(window.display, title_in_run(window.model_file, window.title).c_str());
-        }
-        const bool species_selected = selection.selected >= network.reaction_count;
-        const Event_route route = route_event(event, species_selected, run.input);
-        if (route.close) {
+        if (!run_turn(event, run)) {
             break;
-        }
-        if (route.resize) {
-            on_display_resize();
-        }
-        if (route.mouse_moved) {
-            view.mouse = {run.input.mouse_x, run.input.mouse_y};
-        }
-        run.happened = run.happened || route.happened;
-        run_key_command(static_cast<int>(route.key));
-        if (frame_due(run.happened, al_is_event_queue_empty(window.event_queue), redraw)) {
-            draw_frame(run);
         }
     }
     return 0;

@@ -1,12 +1,15 @@
 #include "app/run_loop_rules.h"
 
-Key_command key_command(int keycode, unsigned int modifiers, bool species_selected) {
+Key_command key_command(int keycode, unsigned int modifiers, bool species_selected, bool typing) {
     const bool ctrl = (modifiers & ALLEGRO_KEYMOD_CTRL) != 0;
     const bool shift = (modifiers & ALLEGRO_KEYMOD_SHIFT) != 0;
     switch (keycode) {
     case ALLEGRO_KEY_ESCAPE:
         return Key_command::ignore;
     case ALLEGRO_KEY_DELETE:
+        if (typing) {
+            return Key_command::queue_key;
+        }
         return shift && species_selected ? Key_command::remove_species : Key_command::delete_selected;
     case ALLEGRO_KEY_Z:
         return ctrl ? Key_command::undo : Key_command::queue_key;
@@ -17,7 +20,11 @@ Key_command key_command(int keycode, unsigned int modifiers, bool species_select
     }
 }
 
-Event_route route_event(const ALLEGRO_EVENT& event, bool species_selected, Input_queue& queue) {
+bool is_delete_key(const ALLEGRO_EVENT& event) {
+    return event.type == ALLEGRO_EVENT_KEY_CHAR && event.keyboard.keycode == ALLEGRO_KEY_DELETE;
+}
+
+Event_route route_event(const ALLEGRO_EVENT& event, bool species_selected, bool typing, Input_queue& queue) {
     Event_route route;
     switch (event.type) {
     case ALLEGRO_EVENT_DISPLAY_CLOSE:
@@ -31,7 +38,7 @@ Event_route route_event(const ALLEGRO_EVENT& event, bool species_selected, Input
         return route;
     case ALLEGRO_EVENT_KEY_CHAR:
         route.happened = true;
-        route.key = key_command(event.keyboard.keycode, event.keyboard.modifiers, species_selected);
+        route.key = key_command(event.keyboard.keycode, event.keyboard.modifiers, species_selected, typing);
         if (route.key == Key_command::queue_key) {
             translate_event(event, Input_mode::main_window, queue);
         }

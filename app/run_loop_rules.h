@@ -7,7 +7,7 @@
 #include <string>
 
 // What a key character does in the main window. The keys that change the model act at once and
-// never reach a widget, not even a focused text field.
+// never reach a widget; Delete is the text field's own while one is being typed into.
 enum class Key_command {
     ignore,          // Escape
     queue_key,       // handed to the widgets as code 8
@@ -17,8 +17,12 @@ enum class Key_command {
     redo,            // Ctrl+Y
 };
 
-// Bit tests: Caps Lock, Num Lock or Alt beside Ctrl or Shift change nothing.
-Key_command key_command(int keycode, unsigned int modifiers, bool species_selected);
+// Bit tests: Caps Lock, Num Lock or Alt beside Ctrl or Shift change nothing. `typing`: a text
+// input holds the focus.
+Key_command key_command(int keycode, unsigned int modifiers, bool species_selected, bool typing);
+
+// A key character whose meaning depends on whether a text input holds the focus.
+bool is_delete_key(const ALLEGRO_EVENT& event);
 
 // What one event of the main queue asks of the loop.
 struct Event_route {
@@ -31,7 +35,7 @@ struct Event_route {
 
 // Queues the event's codes (moves and wheel turns merged per frame, the wheel summed) and says what
 // else the loop must do. Timer events and others only wake the loop.
-Event_route route_event(const ALLEGRO_EVENT& event, bool species_selected, Input_queue& queue);
+Event_route route_event(const ALLEGRO_EVENT& event, bool species_selected, bool typing, Input_queue& queue);
 
 // A frame is drawn when input has arrived and the queue has drained, or on request.
 inline bool frame_due(bool happened, bool queue_empty, bool redraw) {

@@ -22,6 +22,10 @@ std::string title_after_load(const std::string& application_title, const std::st
 }
 
 std::string title_in_run(const std::string& file, const std::string& application_title) {
+    // After New there is no file to name.
+    if (file.empty()) {
+        return application_title;
+    }
     return file + " - " + application_title;
 }
 

@@ -14,7 +14,8 @@ struct Command_line {
 // `args` starts with the program name.
 Command_line parse_command_line(const std::vector<std::string>& args);
 
-// Window titles: a load names the application first, the run loop later names the file first.
+// Window titles: a load names the application first, the run loop later names the file first, or
+// only the application when there is no file.
 std::string title_after_load(const std::string& application_title, const std::string& file);
 std::string title_in_run(const std::string& file, const std::string& application_title);
 

@@ -44,6 +44,8 @@ class Vistrel {
     Window_state window;
     // Returns 0 when the window is closed or File > Quit was chosen.
     int run();
+    // One turn of the loop for an event taken from its queue; false when the window was closed.
+    bool run_turn(const ALLEGRO_EVENT& event, Run_state& run);
     // One result of the widgets: zoom, pan, selection, hover, split bar. Returns 0.
     int apply_canvas_action(int code);
     // On true `element` is what lies under the mouse; on false it is left unchanged.

@@ -41,6 +41,10 @@ TEST(Titles, LoadNamesTheApplicationFirstTheRunLoopTheFile) {
     EXPECT_EQ(title_in_run("m.xml", "Quillmap 2.0"), "m.xml - Quillmap 2.0");
 }
 
+TEST(Titles, WithoutAFileTheRunLoopShowsTheApplicationTitleAlone) {
+    EXPECT_EQ(title_in_run("", "Quillmap 2.0"), "Quillmap 2.0");
+}
+
 TEST(WindowGeometry, CoversTheFractionsAndIsCentredOnTheMonitor) {
     const struct {
         Monitor_rect monitor;

@@ -1,3 +1,4 @@
+#include "gui/allegro_events.h"
 #include "gui/area.h"
 
 #include <gtest/gtest.h>
@@ -6,27 +7,6 @@
 #include <vector>
 
 namespace {
-
-ALLEGRO_EVENT mouse_event(ALLEGRO_EVENT_TYPE type, int x, int y, int dz = 0, unsigned button = 0) {
-    ALLEGRO_EVENT e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    e.mouse.x = x;
-    e.mouse.y = y;
-    e.mouse.dz = dz;
-    e.mouse.button = button;
-    return e;
-}
-
-ALLEGRO_EVENT key_event(int keycode, int unichar, unsigned modifiers) {
-    ALLEGRO_EVENT e;
-    std::memset(&e, 0, sizeof e);
-    e.type = ALLEGRO_EVENT_KEY_CHAR;
-    e.keyboard.keycode = keycode;
-    e.keyboard.unichar = unichar;
-    e.keyboard.modifiers = modifiers;
-    return e;
-}
 
 // Records every event offered to it; answers a fixed result.
 class Probe : public Area {

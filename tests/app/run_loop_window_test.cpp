@@ -1,0 +1,211 @@
+// The real window fed through the run loop's own turn: Delete and Shift+Delete while a text input
+// is typed into, and the title after New.
+#include "app/e2e_driver.h"
+#include "app/file_menu.h"
+#include "app/main_layout.h"
+#include "app/run_loop_rules.h"
+#include "app/vistrel.h"
+#include "edit_test_model.h"
+#include "gui/allegro_events.h"
+#include "gui/allegro_fixture.h"
+
+#include <allegro5/allegro_x.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+const std::string example = std::string(QM_SOURCE_DIR) + "/examples/example_network.xml";
+
+// Near the box's left end: at the window's size the pane's scroll bar covers the forms' right column.
+int box_x(const Text_input<Vistrel>& input) {
+    return static_cast<int>(input.box_x1 + 10.0);
+}
+int box_y(const Text_input<Vistrel>& input) {
+    return static_cast<int>((input.box_y1 + input.box_y2) / 2.0);
+}
+
+const ALLEGRO_EVENT delete_key = key_event(ALLEGRO_KEY_DELETE, 127);
+const ALLEGRO_EVENT shift_delete_key = key_event(ALLEGRO_KEY_DELETE, 127, ALLEGRO_KEYMOD_SHIFT);
+
+// The example in the real window, its timer stopped so that the test decides when the queue is empty.
+class RunLoopWindow : public ::testing::Test {
+  protected:
+    std::unique_ptr<Vistrel> v;
+    Run_state run;
+
+    void SetUp() override {
+        if (!allegro_harness().ready || allegro_harness().display == nullptr) {
+            GTEST_SKIP() << "no display available";
+        }
+        testing::internal::CaptureStdout();
+        v = std::make_unique<Vistrel>(example, std::set<std::string>{}, 0.9, 0.9);
+        testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(v->window.failed);
+        ASSERT_NE(v->layout, nullptr);
+        al_stop_timer(v->window.timer);
+        run.shown_file = v->window.model_file;
+        settle(); // the first frame and the layout
+    }
+
+    void TearDown() override {
+        v.reset();
+        if (allegro_harness().display) {
+            al_set_target_backbuffer(allegro_harness().display);
+        }
+    }
+
+    // Turns with nothing else waiting until every queued input has reached the widgets, as when
+    // the user pauses between keys.
+    void settle() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            al_flush_event_queue(v->window.event_queue);
+            v->run_turn(plain_event(ALLEGRO_EVENT_DISPLAY_EXPOSE), run);
+        } while ((!run.input.empty() || run.first) && std::chrono::steady_clock::now() < deadline);
+        ASSERT_TRUE(run.input.empty());
+    }
+
+    void turn(const ALLEGRO_EVENT& event) {
+        v->run_turn(event, run);
+        settle();
+    }
+
+    void click_at(int x, int y) {
+        turn(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0, 0));
+        turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, 1));
+        turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, 1));
+    }
+
+    void click(const Text_input<Vistrel>& input) { click_at(box_x(input), box_y(input)); }
+
+    bool live(const std::string& id) const {
+        const FBA_model& m = *v->model;
+        if (m.species.count(id) != 0) {
+            return !m.species.at(id).hidden;
+        }
+        return m.reactions.count(id) != 0 && !m.reactions.at(id).hidden;
+    }
+
+    Input_view<Vistrel>& form() { return *v->layout->forms[v->layout->mode - 1]; }
+};
+
+} // namespace
+
+TEST_F(RunLoopWindow, DeleteWhileTypingInAFormFieldLeavesTheModelAlone) {
+    edit_element(*v, "M_co2_e"); // as a right-click on the species does
+    ASSERT_EQ(v->layout->mode, mode_edit_species);
+    Text_input<Vistrel>& name = *form().inputs[1];
+    const std::string text = name.text;
+    click(name);
+    ASSERT_TRUE(name.editing);
+    ASSERT_TRUE(v->layout->text_input_focused());
+    const int step = v->model->current_step;
+
+    turn(key_event(ALLEGRO_KEY_HOME, 0));
+    turn(delete_key);
+    turn(shift_delete_key);
+    EXPECT_EQ(v->model->current_step, step);
+    EXPECT_TRUE(live("M_co2_e"));
+    EXPECT_TRUE(live("R_CO2t"));
+    EXPECT_TRUE(live("R_EX_co2"));
+    EXPECT_EQ(name.text, text); // the field ignores the key
+    EXPECT_TRUE(name.editing);
+
+    // The field still takes what it types.
+    turn(key_event(ALLEGRO_KEY_A, 'a'));
+    EXPECT_EQ(name.text, text + "a");
+
+    // Enter ends the editing; Delete then deletes the species and its reactions.
+    turn(key_event(ALLEGRO_KEY_ENTER, '\r'));
+    ASSERT_FALSE(v->layout->text_input_focused());
+    ASSERT_EQ(v->selection.selected, element_of(*v, "M_co2_e"));
+    turn(delete_key);
+    EXPECT_FALSE(live("M_co2_e"));
+    EXPECT_FALSE(live("R_CO2t"));
+    EXPECT_FALSE(live("R_EX_co2"));
+}
+
+// A reaction selected long before, then an add form's field, a table cell or the search field
+// typed into; the click and the key may even arrive before a frame has handed the click over.
+TEST_F(RunLoopWindow, DeleteWhileTypingElsewhereKeepsTheSelectedElement) {
+    for (const bool burst : {false, true}) {
+        for (const int field : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(burst ? "burst " : "") + std::to_string(field));
+            v->selection.selected = element_of(*v, "R_CO2t");
+            Text_input<Vistrel>* input = nullptr;
+            if (field == 0) {
+                Vistrel::open_form(v.get(), form_add_species, nullptr);
+                input = form().inputs[0].get();
+            } else if (field == 1) {
+                edit_element(*v, "R_CO2t");
+                ASSERT_FALSE(form().lists.empty());
+                ASSERT_FALSE(form().lists[0]->cells.empty());
+                input = form().lists[0]->cells.back().get();
+            } else {
+                input = v->layout->menu_bar->inputs[0].get();
+            }
+            settle();
+            const int step = v->model->current_step;
+            if (burst) {
+                // Something else waits in the queue: no frame is drawn between the click and the key.
+                ALLEGRO_EVENT_SOURCE source;
+                al_init_user_event_source(&source);
+                al_register_event_source(v->window.event_queue, &source);
+                ALLEGRO_EVENT waiting = plain_event(ALLEGRO_GET_EVENT_TYPE('Q', 'M', 't', 'k'));
+                al_emit_user_event(&source, &waiting, nullptr);
+                const int x = box_x(*input);
+                const int y = box_y(*input);
+                v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0, 0), run);
+                v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, 1), run);
+                v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, 1), run);
+                EXPECT_FALSE(input->editing);
+                v->run_turn(delete_key, run);
+                al_destroy_user_event_source(&source);
+                settle();
+            } else {
+                click(*input);
+                turn(delete_key);
+            }
+            EXPECT_TRUE(input->editing);
+            EXPECT_EQ(v->model->current_step, step);
+            ASSERT_TRUE(live("R_CO2t"));
+            // A click on the form's title ends the editing without touching the model.
+            click_at(static_cast<int>(form().x1) + 40, static_cast<int>(form().y1) + 10);
+            ASSERT_FALSE(v->layout->text_input_focused());
+            EXPECT_EQ(v->model->current_step, step);
+        }
+    }
+    // With no input focused Delete deletes the reaction.
+    v->selection.selected = element_of(*v, "R_CO2t");
+    turn(delete_key);
+    EXPECT_FALSE(live("R_CO2t"));
+    EXPECT_TRUE(live("M_co2_e"));
+}
+
+TEST_F(RunLoopWindow, AfterNewTheTitleIsTheApplicationTitleAlone) {
+    if (!e2e::have_x_tools()) {
+        GTEST_SKIP() << "needs xdotool";
+    }
+    const unsigned long window = static_cast<unsigned long>(al_get_x_window_id(v->window.display));
+    const auto title_becomes = [window](const std::string& expected) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string title;
+        while ((title = e2e::window_title(window)) != expected &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return title;
+    };
+    std::string reply;
+    testing::internal::CaptureStdout();
+    Vistrel::on_file_menu(v.get(), file_new, &reply);
+    testing::internal::GetCapturedStdout();
+    turn(plain_event(ALLEGRO_EVENT_DISPLAY_EXPOSE));
+    EXPECT_EQ(title_becomes("Quillmap 2.0"), "Quillmap 2.0");
+}
