@@ -1,5 +1,7 @@
 #include "gui/file_listing.h"
 
+#include "gui/utf8.h"
+
 #include <boost/filesystem/path.hpp>
 
 #include <algorithm>
@@ -92,15 +94,19 @@ bool complete_name(const File_system& fs, const std::string& typed, const std::s
     for (const std::string& c : candidates)
         shortest = std::min(shortest, c.size());
     shortest = std::min<std::size_t>(shortest, 10000);
-    std::string completion = prefix;
-    for (std::size_t i = prefix.size(); i < shortest; ++i) {
-        const char c = candidates.front()[i];
+    const std::string& first = candidates.front();
+    std::size_t common = prefix.size();
+    for (; common < shortest; ++common) {
+        const char c = first[common];
         bool shared = std::all_of(candidates.begin(), candidates.end(),
-                                  [&](const std::string& name) { return name[i] == c; });
+                                  [&](const std::string& name) { return name[common] == c; });
         if (!shared)
             break;
-        completion += c;
     }
+    // Names that differ inside a character share only the characters before it.
+    if (common < first.size())
+        common = std::max(prefix.size(), utf8_char_start(first, common));
+    const std::string completion = first.substr(0, common);
     *completed = (parent / completion).string();
     return true;
 }

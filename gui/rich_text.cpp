@@ -1,5 +1,7 @@
 #include "gui/rich_text.h"
 
+#include "gui/utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -77,8 +79,7 @@ Markup_line parse_markup_line(const std::string& line) {
 
 std::vector<std::string> wrap_line(const std::string& line, double available, const Text_width& width) {
     std::vector<std::string> rows;
-    const std::size_t length = line.size();
-    if (length == 0) {
+    if (line.empty()) {
         rows.push_back(line);
         return rows;
     }
@@ -87,6 +88,13 @@ std::vector<std::string> wrap_line(const std::string& line, double available, co
         rows.push_back(line);
         return rows;
     }
+    // Rows are counted and cut in characters: a row that began inside a character would measure
+    // nothing and swallow the rest of the line.
+    const std::vector<std::size_t> starts = utf8_char_starts(line);
+    const std::size_t length = starts.size() - 1;
+    auto chars = [&](std::size_t p, std::size_t n) {
+        return line.substr(starts[p], starts[p + n] - starts[p]);
+    };
     // One estimate per line; a non-positive width gives no usable estimate, start from one character.
     double estimate = std::floor(static_cast<double>(length) / ratio);
     std::size_t per_row = 1;
@@ -98,15 +106,15 @@ std::vector<std::string> wrap_line(const std::string& line, double available, co
         std::size_t left = length - p;
         std::size_t n = std::min(per_row, left);
         std::size_t take = n;
-        if (width(line.substr(p, n)) < available) {
-            while (take + 1 <= left && width(line.substr(p, take + 1)) < available)
+        if (width(chars(p, n)) < available) {
+            while (take + 1 <= left && width(chars(p, take + 1)) < available)
                 ++take;
         } else {
             take = n > 1 ? n - 1 : 1;
-            while (take > 1 && width(line.substr(p, take)) > available)
+            while (take > 1 && width(chars(p, take)) > available)
                 --take;
         }
-        rows.push_back(line.substr(p, take));
+        rows.push_back(chars(p, take));
         p += take;
     }
     return rows;

@@ -43,8 +43,8 @@ bool markup_title(const std::vector<std::string>& lines, std::string* title);
 // Strips a colour code from one body line and tells whether it is an item separator.
 Markup_line parse_markup_line(const std::string& line);
 
-// Cuts a line into rows narrower than `available`; every row holds at least one character,
-// so the loop ends even when nothing fits.
+// Cuts a line of UTF-8 text into rows narrower than `available`, never inside a character; every
+// row holds at least one character, so the loop ends even when nothing fits.
 std::vector<std::string> wrap_line(const std::string& line, double available, const Text_width& width);
 
 Rich_layout layout_markup(const std::vector<std::string>& lines, double body_available,

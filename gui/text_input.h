@@ -7,6 +7,7 @@
 #include "gui/palette.h"
 #include "gui/text_request.h"
 #include "gui/text_view.h"
+#include "gui/utf8.h"
 #include "gui/widget_geometry.h"
 
 #include <allegro5/allegro.h>
@@ -170,8 +171,7 @@ template <class T> class Text_input : public Area {
             if (text_callback)
                 text_callback(owner, -id, &text);
         } else if (character == '\b' && letter == 'n') {
-            if (!text.empty())
-                text.pop_back();
+            utf8_pop_back(text);
         } else if (is_copy_key(key)) {
             if (display)
                 al_set_clipboard_text(display, text.c_str());

@@ -2,6 +2,7 @@
 #include "gui/filehandler.h"
 #include "gui/font.h"
 #include "gui/memory_file_system.h"
+#include "gui/wrapped_rows.h"
 
 #include <memory>
 #include <string>
@@ -143,6 +144,8 @@ TEST_F(Chooser_dialog, TabCompletesTheTypedName) {
     fs.add("/home/user/model_a.xml", File_kind::regular);
     fs.add("/home/user/model_b.xml", File_kind::regular);
     fs.add("/data/abc.xml", File_kind::regular);
+    fs.add("/home/user/caf\xC3\xA9.xml", File_kind::regular);
+    fs.add("/home/user/caf\xC3\xA8.xml", File_kind::regular);
     struct Case {
         const char* typed;
         const char* completed;
@@ -154,6 +157,8 @@ TEST_F(Chooser_dialog, TabCompletesTheTypedName) {
         {"sub/ins", "sub/inside.xml"}, // inside a relative directory, keeping it in front
         {"sub/p", "sub/pipe"},         // entries of any kind
         {"/data/ab", "/data/abc.xml"}, // an absolute name stands on its own
+        {"caf", "caf"},                // "café.xml" and "cafè.xml" differ inside the accented letter
+        {"caf\xC3\xA9", "caf\xC3\xA9.xml"},
         {"", ""},
     };
     auto dialog = open();
@@ -197,6 +202,25 @@ TEST_F(Chooser_dialog, EnterReportsTheTypedNameAndCancelCancels) {
     const Button<Filehandler>& b = *cancelled->cancel_button;
     click(*cancelled, (b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
     EXPECT_EQ(result, 1);
+}
+
+TEST_F(Chooser_dialog, AnAccentedNameWrapsWithItsWholeTail) {
+    std::string name;
+    for (int i = 0; i < 90; ++i)
+        name += "\xC3\xA9";
+    name += "_model_with_a_long_accented_name.xml";
+    fs.add("/home/user/accents/" + name, File_kind::regular);
+    auto dialog = open();
+    dialog->list_directory("/home/user/accents");
+    const Text<Filehandler>& content = *dialog->listing->content;
+    // The entries: "..", a separator, the name's rows.
+    const std::vector<std::string>& body = content.body_lines;
+    ASSERT_EQ(body[1], "\t");
+    const std::vector<std::string> rows(body.begin() + 2, body.end());
+    ASSERT_GT(rows.size(), 1u);
+    EXPECT_EQ(rows.back().substr(rows.back().size() - 4), ".xml");
+    const double available = (content.x2 - content.x1) - 2.0 * content.indent - 2.0 * content.margin_x;
+    EXPECT_TRUE(whole_rows(rows, name, content.font, available));
 }
 
 TEST_F(Chooser_dialog, DrawsTheBottomBarAndTheListing) {

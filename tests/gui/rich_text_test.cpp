@@ -1,5 +1,10 @@
 #include "gui/rich_text.h"
 
+#include "gui/allegro_fixture.h"
+#include "gui/font.h"
+#include "gui/utf8.h"
+#include "gui/wrapped_rows.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -7,6 +12,11 @@ namespace {
 // Every character is ten pixels wide.
 double fixed_width(const std::string& s) {
     return 10.0 * static_cast<double>(s.size());
+}
+
+// Every character, of however many bytes, is ten pixels wide.
+double fixed_char_width(const std::string& s) {
+    return 10.0 * static_cast<double>(utf8_char_starts(s).size() - 1);
 }
 
 Rich_layout layout(const std::vector<std::string>& lines, double available = 1000.0) {
@@ -117,6 +127,65 @@ TEST(RichText, WrappingAlwaysAdvances) {
     auto zero = [](const std::string&) { return 0.0; };
     EXPECT_EQ(wrap_line("ab", 0.0, zero), (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(wrap_line("abc", -20.0, fixed_width).empty());
+}
+
+TEST(RichText, WrapsAtCharactersNotBytes) {
+    struct Case {
+        std::string line;
+        double available;
+        std::vector<std::string> rows;
+    };
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC";
+    const Case cases[] = {
+        {e + e + e + e, 25.0, {e + e, e + e}},
+        {"caf" + e + " caf" + e, 45.0, {"caf" + e, " caf", e}},
+        {e + euro + e + euro + e, 35.0, {e + euro + e, euro + e}},
+        {e + euro + "ab", 5.0, {e, euro, "a", "b"}}, // nothing fits: one character per row
+        {"ab cdefgh", 45.0, {"ab c", "defg", "h"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wrap_line(c.line, c.available, fixed_char_width), c.rows) << c.line;
+}
+
+namespace {
+
+class RichTextFont : public Allegro_test {
+  protected:
+    ALLEGRO_FONT* font = nullptr;
+    void SetUp() override {
+        Allegro_test::SetUp();
+        if (IsSkipped())
+            return;
+        font = load_widget_font("arial.ttf", 20);
+        ASSERT_NE(font, nullptr);
+    }
+    void TearDown() override {
+        if (font)
+            al_destroy_font(font);
+    }
+};
+
+} // namespace
+
+TEST_F(RichTextFont, AccentedLinesWrapIntoRowsThatAllDraw) {
+    std::string accented;
+    for (int i = 0; i < 300; ++i)
+        accented += "\xC3\xA9\xE2\x82\xAC"; // "é€"
+    std::string long_name;
+    for (int i = 0; i < 90; ++i)
+        long_name += "\xC3\xA9";
+    long_name += "_model_with_a_long_accented_name.xml";
+    struct Case {
+        std::string line;
+        double available;
+    };
+    const Case cases[] = {{accented, 97.0}, {accented, 500.0}, {long_name, 97.0}, {long_name, 966.0}};
+    auto width = [this](const std::string& s) { return text_width(font, s); };
+    for (const Case& c : cases) {
+        std::vector<std::string> rows = wrap_line(c.line, c.available, width);
+        EXPECT_GT(rows.size(), 1u) << c.available;
+        EXPECT_TRUE(whole_rows(rows, c.line, font, c.available)) << c.available;
+    }
 }
 
 TEST(RichText, RowsItemsAndStartIndex) {

@@ -256,6 +256,28 @@ TEST_F(Text_input_widget, CopyAndPasteWithX11ControlCharacters) {
     EXPECT_EQ(in->text, "1234545");
 }
 
+TEST_F(Text_input_widget, BackspaceRemovesAWholeCharacter) {
+    Field_owner owner;
+    auto in = field(&owner, true);
+    press(*in, box_x(*in), box_y(*in));
+    al_set_clipboard_text(display, "caf\xC3\xA9"); // "café"
+    key(*in, 22, 'c');
+    key(*in, '\b', 'n');
+    type(*in, "x");
+    key(*in, '\r', 'n');
+    EXPECT_EQ(owner.value, "cafx");
+
+    // A three-byte character goes at once; ASCII one byte at a time.
+    press(*in, box_x(*in), box_y(*in));
+    in->text = "a\xE2\x82\xAC";
+    key(*in, '\b', 'n');
+    EXPECT_EQ(in->text, "a");
+    key(*in, '\b', 'n');
+    EXPECT_EQ(in->text, "");
+    key(*in, '\b', 'n');
+    EXPECT_EQ(in->text, "");
+}
+
 TEST_F(Text_input_widget, BoxColourFollowsState) {
     Field_owner owner;
     owner.has_value = true;
