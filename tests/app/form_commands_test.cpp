@@ -125,6 +125,8 @@ TEST_F(Forms, NumberFieldsReadTheirLeadingNumber) {
     EXPECT_TRUE(v.forms.form_changed);
     EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 5, "1e999"), "invalid");
     EXPECT_EQ(v.forms.edit_reaction.objective_coefficient, 0.0);
+    EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 6, "1e-320"), "valid"); // a subnormal
+    EXPECT_EQ(v.forms.edit_reaction.k_equilibrium, 1e-320);
     // Enter and Tab are left unanswered.
     EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 4, "7"), "7");
     EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, -4, "7"), "7");
