@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -12,7 +13,12 @@ bool read_form_number(const std::string& text, double& value) {
     char* end = nullptr;
     errno = 0;
     const double read = std::strtod(start, &end);
-    if (end == start || errno == ERANGE) {
+    if (end == start) {
+        return false;
+    }
+    // Underflow sets ERANGE too, yet a subnormal result is a double like any other. Refused are
+    // overflow (infinity) and a non-zero number that no double but zero represents.
+    if (errno == ERANGE && (std::isinf(read) || read == 0.0)) {
         return false;
     }
     value = read;

@@ -61,8 +61,9 @@ struct Edit_forms {
 };
 
 // Reads a number the way the forms do: leading blanks skipped, the longest numeric prefix taken
-// (decimal, hexadecimal, infinity, NaN), the rest ignored. False without such a prefix and for a
-// value outside the range of a double.
+// (decimal, hexadecimal, infinity, NaN), the rest ignored. False without such a prefix, for a
+// value beyond the largest double and for a non-zero value too small for any double but zero;
+// subnormals are read.
 bool read_form_number(const std::string& text, double& value);
 
 // A number as the forms show it: "%f".

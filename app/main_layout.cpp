@@ -5,6 +5,7 @@
 
 #include <allegro5/allegro_primitives.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -158,6 +159,16 @@ void Main_layout::set_mode(int new_mode, std::vector<int> row_counts) {
     }
     forms[mode - 1]->visible = true;
     forms[mode - 1]->set_list_rows(row_counts);
+    make_room_for(*forms[mode - 1]);
+}
+
+// A form's right column would otherwise run under its scroll bar; the split moves as a drag of the
+// bar would, never past the middle of the window and never to the right.
+void Main_layout::make_room_for(const Input_view<Vistrel>& form) {
+    const double edge = canvas->x2;
+    const double wanted = std::max(form.x2 - form.content_width(), display_width / 2.0);
+    if (wanted < edge)
+        resize_bar->shift(wanted - edge);
 }
 
 bool Main_layout::validate_current() {

@@ -60,7 +60,8 @@ class Main_layout {
     // Fits the children to the display's new size, keeping the canvas's share of the width.
     void resize(ALLEGRO_DISPLAY* display);
     // Clears the form being left; the form of the new mode fetches its fields from the owner, its
-    // tables getting row_counts[i] rows. Setting the current mode again reloads its form.
+    // tables getting row_counts[i] rows. Setting the current mode again reloads its form. A form
+    // wider than the pane moves the split left to fit, leaving the canvas at least half the width.
     void set_mode(int new_mode, std::vector<int> row_counts = {});
     // False in mode 0.
     bool validate_current();
@@ -70,4 +71,5 @@ class Main_layout {
 
   private:
     void place(double width, double height, double split);
+    void make_room_for(const Input_view<Vistrel>& form);
 };

@@ -132,6 +132,14 @@ template <class T> class Input_view : public Area {
     }
     // How far the content is scrolled up.
     double offset() const { return y1 + margin_y + title_height() - content_top(); }
+    // Width that shows the widest row clear of the scroll bar, with the spacing on both sides.
+    double content_width() const {
+        double right = x1 + margin_x + spacing;
+        for (const Row& row : rows)
+            for (const auto& named : row)
+                right = std::max(right, item(named)->x2);
+        return right - x1 + spacing + scroll_width + margin_x;
+    }
 
     // Validates every field, all of them even after an invalid one, so all invalid fields turn red.
     bool validate_all() {

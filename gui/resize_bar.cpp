@@ -118,9 +118,15 @@ int Resize_bar::handle(ALLEGRO_DISPLAY*, int code, double x, double y, double, i
 }
 
 void Resize_bar::drag_to(double x, double y) {
+    shift(vertical ? x - press_x : y - press_y);
+    // Also after a limited drag, so the bar follows again as soon as the mouse turns.
+    press_x = x;
+    press_y = y;
+}
+
+double Resize_bar::shift(double d) {
     if (areas.size() != dims.size())
-        return;
-    double d = vertical ? x - press_x : y - press_y;
+        return 0.0;
     const int before = vertical ? 2 : 3, after = vertical ? 0 : 1;
     for (size_t i = 0; i < areas.size(); ++i) {
         Area& a = *areas[i];
@@ -147,7 +153,5 @@ void Resize_bar::drag_to(double x, double y) {
         else if (dims[i] == after)
             vertical ? a.set_rect(m, a.y1, a.x2, a.y2) : a.set_rect(a.x1, m, a.x2, a.y2);
     }
-    // Also after a limited drag, so the bar follows again as soon as the mouse turns.
-    press_x = x;
-    press_y = y;
+    return d;
 }

@@ -17,6 +17,8 @@ class Resize_bar : public Area {
 
     // Places the bar on the areas' common edge; call again after re-laying-out the areas.
     void fit();
+    // Moves the shared edge by d as a drag would, within what the areas allow; returns the shift made.
+    double shift(double d);
 
     void set_rect(double nx1, double ny1, double nx2, double ny2) override;
     void draw(ALLEGRO_DISPLAY*) override {}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 TEST(FormNumbers, ReadsTheLeadingNumber) {
@@ -21,6 +22,45 @@ TEST(FormNumbers, ReadsTheLeadingNumber) {
         EXPECT_EQ(read_form_number(c.text, value), c.valid);
         EXPECT_EQ(value, c.value);
     }
+}
+
+// Underflow reports ERANGE as overflow does, but a subnormal is a value the field can hold; a
+// non-zero number that would become zero is refused like one too large.
+TEST(FormNumbers, SubnormalsAreReadOverflowAndUnderflowToZeroRefused) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        const char* text;
+        bool valid;
+        double value;
+    };
+    const Case cases[] = {
+        {"1e-310", true, 1e-310},
+        {"1e-320", true, 1e-320},
+        {"-1e-320", true, -1e-320},
+        {"4.9e-324", true, tiny},
+        {"3e-324", true, tiny}, // rounds up to the smallest subnormal
+        {"0x1p-1074", true, tiny},
+        {"2.2250738585072014e-308", true, std::numeric_limits<double>::min()},
+        {"1.7976931348623157e308", true, std::numeric_limits<double>::max()},
+        {"0e-400", true, 0.0},
+        {"1e999", false, 7.0},
+        {"-1e999", false, 7.0},
+        {"1e-400", false, 7.0},
+        {"-1e-400", false, 7.0},
+        {"2e-324", false, 7.0}, // below half the smallest subnormal: zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = 7.0;
+        EXPECT_EQ(read_form_number(c.text, value), c.valid);
+        EXPECT_EQ(value, c.value);
+    }
+    // The fields and the stoichiometry cells take it the same way.
+    double field = 2.5;
+    EXPECT_TRUE(accept_form_number("1e-310", false, field));
+    EXPECT_EQ(field, 1e-310);
+    EXPECT_FALSE(accept_form_number("1e-400", true, field));
+    EXPECT_EQ(field, 1e-310);
 }
 
 TEST(FormNumbers, ShownValueKeepsItsExactValue) {

@@ -123,3 +123,137 @@ TEST_F(EditFormsWindow, ResetReloadsTheFormsOwnElement) {
     EXPECT_EQ(input(1).text, "C");
     EXPECT_FALSE(v.forms.form_changed);
 }
+
+namespace {
+
+// The window's size on a 1920 x 1080 monitor, where the forms are wider than the pane at the
+// starting split; the compartments get outlines so their edit form can be opened.
+class FormFitWindow : public EditFormsWindow {
+  protected:
+    FormFitWindow() {
+        width = 1728;
+        height = 972;
+    }
+    void SetUp() override {
+        EditFormsWindow::SetUp();
+        if (!owner)
+            return;
+        FBA_model& m = *owner->model;
+        m.species["A"].position = {1.0, 1.0};
+        m.species["B"].position = {3.0, 5.0};
+        m.species["C"].position = {9.0, 9.0};
+        owner->rebuild_network();
+        owner->view.view_width = 50.0;
+    }
+
+    // Opens a form the way the window does: 1 to 3 edit species, reaction, compartment; 4 to 6 add.
+    void open(int mode) {
+        Vistrel& v = *owner;
+        switch (mode) {
+        case 1:
+            edit_element(v, "A");
+            break;
+        case 2:
+            edit_element(v, "R1");
+            break;
+        case 3:
+            edit_compartment(v, "d");
+            break;
+        default:
+            Vistrel::open_form(&v, mode - 3, nullptr);
+        }
+        ASSERT_EQ(v.layout->mode, mode);
+    }
+
+    double edge() const { return owner->layout->canvas->x2; }
+    double scale() const { return edge() / owner->view.view_width; }
+
+    // Every item of the shown form ends left of its scroll bar.
+    void expect_clear_of_the_scroll_bar() {
+        const Input_view<Vistrel>& f = form();
+        std::vector<const Area*> items;
+        for (const auto& b : f.buttons)
+            items.push_back(b.get());
+        for (const auto& i : f.inputs)
+            items.push_back(i.get());
+        for (const auto& l : f.lists)
+            items.push_back(l.get());
+        ASSERT_FALSE(items.empty());
+        for (const Area* item : items)
+            EXPECT_LE(item->x2, f.scroll->x1);
+    }
+
+    // The panes, the canvas and the bar all meet at the edge.
+    void expect_one_edge(double at) {
+        const Main_layout& layout = *owner->layout;
+        for (int i = Main_layout::information_child; i < Main_layout::canvas_child; ++i)
+            EXPECT_DOUBLE_EQ(layout.children[i]->x1, at) << "child " << i;
+        EXPECT_DOUBLE_EQ(edge(), at);
+        EXPECT_DOUBLE_EQ((layout.resize_bar->x1 + layout.resize_bar->x2) / 2.0, at);
+    }
+};
+
+} // namespace
+
+TEST_F(FormFitWindow, EachFormMovesTheSplitJustEnoughAndKeepsTheScale) {
+    for (int mode = 1; mode <= Main_layout::form_count; ++mode) {
+        SCOPED_TRACE(mode);
+        build(); // the split back at 70 %
+        Vistrel& v = *owner;
+        v.redraw = false;
+        const double start = edge();
+        const double scale_before = scale();
+        ASSERT_NEAR(start, 0.7 * width, 1e-9);
+        open(mode);
+        const Input_view<Vistrel>& f = form();
+        // Moved left, and no further than the form needs.
+        EXPECT_LT(edge(), start);
+        EXPECT_NEAR(f.x2 - f.x1, f.content_width(), 1e-9);
+        expect_clear_of_the_scroll_bar();
+        expect_one_edge(edge());
+        EXPECT_GE(edge(), width / 2.0);
+        EXPECT_NEAR(scale(), scale_before, 1e-12 * scale_before);
+        EXPECT_TRUE(v.redraw);
+    }
+}
+
+TEST_F(FormFitWindow, AFormThatFitsMovesNothing) {
+    Vistrel& v = *owner;
+    open(5);
+    const double fitted = edge();
+    const double view_width = v.view.view_width;
+    // Every other form, a reload and the pane: all fit where the widest form put the split.
+    for (int mode : {1, 2, 3, 4, 6, 5}) {
+        SCOPED_TRACE(mode);
+        open(mode);
+        expect_clear_of_the_scroll_bar();
+        expect_one_edge(fitted);
+        EXPECT_EQ(v.view.view_width, view_width);
+    }
+    Vistrel::apply_edit(&v, 0, nullptr);  // Reset of an edit form reloads it
+    Vistrel::apply_edit(&v, 10, nullptr); // Cancel of an add form shows the pane
+    expect_one_edge(fitted);
+
+    // A split the user put further left stays there.
+    build();
+    Main_layout& layout = *v.layout;
+    const double y = (layout.canvas->y1 + layout.canvas->y2) / 2.0;
+    layout.handle(display, input_left_down, edge(), y, 0.0, key_none);
+    layout.handle(display, input_left_up, 900.0, y, 0.0, key_none);
+    ASSERT_DOUBLE_EQ(edge(), 900.0);
+    open(2);
+    expect_one_edge(900.0);
+}
+
+// At 1000 pixels the form would need the canvas below half the window: the split stops there.
+TEST_F(EditFormsWindow, NarrowWindowKeepsHalfForTheCanvas) {
+    Vistrel& v = *owner;
+    v.view.view_width = 50.0;
+    const double scale_before = owner->layout->canvas->x2 / v.view.view_width;
+    Vistrel::open_form(&v, 2, nullptr);
+    ASSERT_EQ(v.layout->mode, 5);
+    EXPECT_DOUBLE_EQ(v.layout->canvas->x2, width / 2.0);
+    EXPECT_DOUBLE_EQ(form().x1, width / 2.0);
+    EXPECT_GT(form().content_width(), form().x2 - form().x1);
+    EXPECT_NEAR(v.layout->canvas->x2 / v.view.view_width, scale_before, 1e-12 * scale_before);
+}

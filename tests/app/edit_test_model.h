@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ inline int element_of(const Vistrel& v, const std::string& id) {
 // Selects a record and opens its edit form.
 inline void edit_element(Vistrel& v, const std::string& id) {
     v.selection.selected = element_of(v, id);
+    Vistrel::open_form(&v, 0, nullptr);
+}
+
+// Selects a compartment's outline and opens its edit form.
+inline void edit_compartment(Vistrel& v, const std::string& id) {
+    const auto found = v.network.outlines.find(id);
+    ASSERT_NE(found, v.network.outlines.end());
+    v.selection.selected = -2 - static_cast<int>(std::distance(v.network.outlines.begin(), found));
     Vistrel::open_form(&v, 0, nullptr);
 }
 

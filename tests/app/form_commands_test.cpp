@@ -24,12 +24,6 @@ struct Forms : testing::Test {
         m.species["C"].position = {9.0, 9.0};
         v.rebuild_network();
     }
-    void edit_compartment(const std::string& id) {
-        const auto found = v.network.outlines.find(id);
-        ASSERT_NE(found, v.network.outlines.end());
-        v.selection.selected = -2 - static_cast<int>(std::distance(v.network.outlines.begin(), found));
-        Vistrel::open_form(&v, 0, nullptr);
-    }
 };
 
 } // namespace
@@ -71,7 +65,7 @@ TEST_F(Forms, IdsAreCheckedAmongTheirOwnKind) {
             Vistrel::open_form(&v, 3, nullptr);
             callback = &Vistrel::on_compartment_field;
         } else if (opened == "c") {
-            edit_compartment("c");
+            edit_compartment(v, "c");
             callback = &Vistrel::on_compartment_field;
         } else {
             edit_element(v, opened);
@@ -125,6 +119,8 @@ TEST_F(Forms, NumberFieldsReadTheirLeadingNumber) {
     EXPECT_TRUE(v.forms.form_changed);
     EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 5, "1e999"), "invalid");
     EXPECT_EQ(v.forms.edit_reaction.objective_coefficient, 0.0);
+    EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 6, "1e-320"), "valid"); // a subnormal
+    EXPECT_EQ(v.forms.edit_reaction.k_equilibrium, 1e-320);
     // Enter and Tab are left unanswered.
     EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 4, "7"), "7");
     EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, -4, "7"), "7");
@@ -188,7 +184,7 @@ TEST_F(Forms, CancelStoresNothingAndResetRestores) {
     EXPECT_EQ(v.model->species.count("N"), 0u);
     EXPECT_EQ(v.model->current_step, -1);
 
-    edit_compartment("c");
+    edit_compartment(v, "c");
     validate_text(&Vistrel::on_compartment_field, v, 2, "changed");
     Vistrel::apply_edit(&v, 0, nullptr);
     EXPECT_EQ(v.forms.edit_compartment.name, "cytosol");
@@ -222,7 +218,7 @@ TEST_F(Forms, SaveOfADeletedElementIsRefused) {
     EXPECT_EQ(v.model->species.count("B"), 0u);
     EXPECT_EQ(v.model->current_step, step);
 
-    edit_compartment("d");
+    edit_compartment(v, "d");
     v.model->remove_compartment("d", true);
     v.rebuild_network();
     EXPECT_EQ(save(v, 5), refused_line());

@@ -69,10 +69,7 @@ TEST_F(Lists, CompartmentAndOutside) {
     edit_element(v, "xgl");
     EXPECT_EQ(ask_list(&Vistrel::on_species_compartment, v, 1, -2), Lines{"none"});
 
-    const auto outline = v.network.outlines.find("d");
-    ASSERT_NE(outline, v.network.outlines.end());
-    v.selection.selected = -2 - static_cast<int>(std::distance(v.network.outlines.begin(), outline));
-    Vistrel::open_form(&v, 0, nullptr);
+    edit_compartment(v, "d");
     // The compartment itself is never offered; "none" comes first.
     EXPECT_EQ(ask_list(&Vistrel::on_outside_compartment, v, 3, -1),
               (Lines{"${0;128;0}none", "\t", "${0;128;0}c - cytosol"}));

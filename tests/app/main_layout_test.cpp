@@ -327,6 +327,10 @@ TEST_F(MainLayoutTest, ScreenshotOfTheInformationPaneAndTheAddReactionForm) {
     for (int mode : {0, 5}) {
         SCOPED_TRACE(mode);
         layout.set_mode(mode);
+        // The form is wider than the pane: the split moved left to make room for it.
+        const int edge = static_cast<int>(layout.canvas->x2);
+        EXPECT_EQ(edge, mode == 0 ? 700 : 500);
+        const int pane_x = (edge + width) / 2;
         al_set_target_backbuffer(display);
         al_clear_to_color(al_map_rgb(0, 0, 0));
         layout.draw();
@@ -334,15 +338,15 @@ TEST_F(MainLayoutTest, ScreenshotOfTheInformationPaneAndTheAddReactionForm) {
         EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 500, 1), strip));
         EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 1, bar / 2), strip));
         // Split: the canvas's frame ends at the edge, the pane starts there.
-        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 698, mid), strip));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, edge - 2, mid), strip));
         EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 1, mid), strip));
-        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 350, mid), black));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, edge / 2, mid), black));
         // Bottom strip, with the canvas ending above it.
-        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 350, height - 2), strip));
-        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 850, height - 2), strip));
-        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 350, height - 6), black));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, edge / 2, height - 2), strip));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, pane_x, height - 2), strip));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, edge / 2, height - 6), black));
         // The pane: the information text's white page, or the form's title band over a bare form.
-        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 704, bar + 5), mode == 0 ? white : band));
-        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, 850, height - 40), mode == 0 ? white : black));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, edge + 4, bar + 5), mode == 0 ? white : band));
+        EXPECT_TRUE(rgb_near(back_buffer_pixel(display, pane_x, height - 40), mode == 0 ? white : black));
     }
 }

@@ -15,8 +15,9 @@
 
 class Owner_window_test : public ::testing::Test {
   protected:
-    static constexpr int width = 1000;
-    static constexpr int height = 700;
+    // A fixture may set another size before its SetUp opens the display.
+    int width = 1000;
+    int height = 700;
     ALLEGRO_DISPLAY* display = nullptr;
     std::unique_ptr<Vistrel> owner;
 
