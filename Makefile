@@ -1,7 +1,8 @@
 # Entry points for a fresh machine: `make test` sets up, builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+# -noreset: a server that resets when its last client leaves drops whichever test is connecting then.
+XVFB = xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
 .PHONY: setup build test run sanitize fuzz bench clean
 

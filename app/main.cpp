@@ -1,11 +1,6 @@
+#include "app/allegro_start.h"
 #include "app/startup.h"
 #include "app/vistrel.h"
-
-#include <allegro5/allegro.h>
-#include <allegro5/allegro_font.h>
-#include <allegro5/allegro_image.h>
-#include <allegro5/allegro_primitives.h>
-#include <allegro5/allegro_ttf.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +12,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const Command_line line = parse_command_line(std::vector<std::string>(argv, argv + argc));
 
-    al_init_primitives_addon();
-    al_init_image_addon();
-    al_init_font_addon();
-    al_init_ttf_addon();
-    // Allegro shuts itself down at exit through atexit.
-    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) {
+    if (!start_allegro()) {
         std::fputs("failed to initialize allegro!\n", stderr);
         return 1;
     }

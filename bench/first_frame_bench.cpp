@@ -1,14 +1,11 @@
 // The wait a user sees on iJO1366 (about 4,400 nodes): the sfdp layout plus the first drawn frame,
 // then the time of a frame that draws the whole network again beside one taken from the cache.
+#include "app/allegro_start.h"
 #include "app/main_layout.h"
 #include "app/vistrel.h"
 #include "bench/bench_util.h"
 
 #include <allegro5/allegro.h>
-#include <allegro5/allegro_font.h>
-#include <allegro5/allegro_image.h>
-#include <allegro5/allegro_primitives.h>
-#include <allegro5/allegro_ttf.h>
 
 #include <chrono>
 #include <cstdio>
@@ -55,11 +52,7 @@ int main() {
     const std::string path = std::string(QM_MODELS_DIR) + "/iJO1366_L2.xml";
     if (!model_present(path))
         return 0;
-    al_init_primitives_addon();
-    al_init_image_addon();
-    al_init_font_addon();
-    al_init_ttf_addon();
-    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) {
+    if (!start_allegro()) {
         std::printf("Allegro could not be initialised: nothing to measure\n");
         return 0;
     }

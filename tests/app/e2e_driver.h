@@ -88,8 +88,10 @@ struct X_server {
             dup2(none, STDOUT_FILENO);
             dup2(none, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
+            // -noreset: the test's short-lived clients (xdotool, xwd) come and go while the program
+            // connects, and a reset at a last client's leaving would drop the program's handshake.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

@@ -18,7 +18,7 @@ class MainWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!allegro_harness().ready || allegro_harness().display == nullptr) {
-            GTEST_SKIP() << "no display available";
+            QM_NO_DISPLAY("no display available");
         }
     }
 

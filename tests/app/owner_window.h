@@ -26,11 +26,11 @@ class Owner_window_test : public ::testing::Test {
     void open_owner(int flags) {
         const Allegro_harness& h = allegro_harness();
         if (!h.ready || !h.display)
-            GTEST_SKIP() << "no display available";
+            QM_NO_DISPLAY("no display available");
         al_set_new_display_flags(flags);
         display = al_create_display(width, height);
         if (!display)
-            GTEST_SKIP() << "no second display";
+            QM_NO_DISPLAY("no second display");
         owner = std::make_unique<Vistrel>();
     }
 

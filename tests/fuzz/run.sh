@@ -12,10 +12,12 @@ JOBS=${JOBS:-3}
 MODELS=${QM_MODELS_DIR:-../shared/data/models}
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
+# The configure log stays inside the build folder, out of the checkout.
+mkdir -p "$BUILD"
 cmake -S . -B "$BUILD" -DQM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	-DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$BUILD.cmake.log" 2>&1 ||
-	{ cat "$BUILD.cmake.log"; exit 1; }
+	-DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$BUILD/configure.log" 2>&1 ||
+	{ cat "$BUILD/configure.log"; exit 1; }
 cmake --build "$BUILD" -j "$JOBS" --target sbml_fuzz
 
 seeds="$BUILD/seeds"

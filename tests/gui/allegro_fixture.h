@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 
 constexpr int harness_width = 1024;
@@ -37,6 +38,17 @@ inline Allegro_harness& allegro_harness() {
     return harness;
 }
 
+// Skips a window test where no X server is named; where DISPLAY names one, a window that does not
+// open is a fault to report, not a reason to skip.
+#define QM_NO_DISPLAY(message)                                                                               \
+    do {                                                                                                     \
+        const char* named = std::getenv("DISPLAY");                                                          \
+        if (named != nullptr && named[0] != '\0')                                                            \
+            FAIL() << message << " on " << named;                                                            \
+        else                                                                                                 \
+            GTEST_SKIP() << message;                                                                         \
+    } while (false)
+
 // Allegro initialised; no window needed (fonts, memory bitmaps, colours).
 class Allegro_test : public ::testing::Test {
   protected:
@@ -54,7 +66,7 @@ class Window_test : public ::testing::Test {
     void SetUp() override {
         Allegro_harness& h = allegro_harness();
         if (!h.ready || !h.display)
-            GTEST_SKIP() << "no display available";
+            QM_NO_DISPLAY("no display available");
         display = h.display;
         al_set_target_backbuffer(display);
         al_reset_clipping_rectangle();
