@@ -41,7 +41,7 @@ class RunLoopWindow : public ::testing::Test {
 
     void SetUp() override {
         if (!allegro_harness().ready || allegro_harness().display == nullptr) {
-            GTEST_SKIP() << "no display available";
+            QM_NO_DISPLAY("no display available");
         }
         testing::internal::CaptureStdout();
         v = std::make_unique<Vistrel>(example, std::set<std::string>{}, 0.9, 0.9);
