@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -76,6 +81,42 @@ TEST(SbmlReader, ResultCodesAndMessages) {
         EXPECT_TRUE(model.history.empty()) << c.file;
         EXPECT_EQ(model.current_step, -1) << c.file;
     }
+}
+
+TEST(SbmlReader, OnlyRegularFilesAreRead) {
+    const std::string dir = temp_path("not_regular");
+    std::system(("rm -rf '" + dir + "'").c_str());
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string pipe = dir + "/pipe.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((dir + "/folder.xml").c_str(), 0755), 0);
+    const std::string socket_path = dir + "/socket.xml";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(symlink("pipe.xml", (dir + "/link_to_pipe.xml").c_str()), 0);
+    ASSERT_EQ(symlink((data_dir + "/reader_cases.xml").c_str(), (dir + "/link_to_model.xml").c_str()), 0);
+
+    const std::string missing = "\n\n FBA_model::load: Could not load file with the given name!\n\n";
+    for (const std::string& path : {pipe, dir + "/link_to_pipe.xml", std::string("/dev/null"),
+                                    dir + "/folder.xml", socket_path}) {
+        FBA_model model;
+        model.model_id = "kept";
+        Console_result loaded {};
+        EXPECT_TRUE(ends_without_a_writer(pipe, [&] { loaded = load_captured(model, path); })) << path;
+        EXPECT_EQ(loaded.result, 1) << path;
+        EXPECT_EQ(loaded.output, missing) << path;
+        EXPECT_EQ(model.model_id, "kept") << path;
+    }
+    // A link to a model is read as the model.
+    FBA_model model;
+    EXPECT_EQ(load_captured(model, dir + "/link_to_model.xml").result, 0);
+    EXPECT_EQ(model.model_id, "reader_cases");
+    close(listener);
 }
 
 TEST(SbmlReader, DuplicateIdsAreNamedAndSkipped) {
