@@ -1,3 +1,4 @@
+#include "model/atomic_file.h"
 #include "model/fba_model.h"
 #include "tests/model/file_helpers.h"
 
@@ -124,6 +125,52 @@ TEST(SbmlSavePath, FileTheUserMayNotWriteStaysUntouched) {
     EXPECT_EQ(info.st_mode & 0777, 0444u);
     EXPECT_NE(read_text(open), "old\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"locked.xml", "open.xml"}));
+}
+
+TEST(SbmlSavePath, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {
+    const std::string dir = fresh_dir("locked_folder");
+    const std::string model_file = dir + "/model.xml";
+    const std::string list = dir + "/list.csv";
+    const std::string damaged = dir + "/damaged.csv";
+    for (const std::string& path : {model_file, list, damaged}) {
+        write_text(path, "old\n");
+        chmod(path.c_str(), 0666);
+    }
+    chmod(dir.c_str(), 0555);
+    // Root may create files anywhere: the saves run as nobody then.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(99);
+        }
+        FBA_model model = small_model();
+        std::fflush(stdout);
+        int failures = 0;
+        failures |= model.save_sbml(model_file) == 0 ? 0 : 1;
+        failures |= write_file_atomically(list, std::string("new\n")) ? 0 : 2;
+        // A new file cannot be made there, and a write that falls short is still reported.
+        failures |= model.save_sbml(dir + "/new.xml") == 1 ? 0 : 4;
+        failures |= write_file_atomically(damaged, [](std::FILE* file) {
+            std::fputs("half", file);
+            return false;
+        }) ? 8 : 0;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 model not saved, 2 list not saved, 4 new file saved, "
+                                         "8 short write taken as written";
+    FBA_model back;
+    EXPECT_EQ(load_quietly(back, model_file), 0);
+    EXPECT_EQ(back.model_id, "saved");
+    EXPECT_EQ(read_text(list), "new\n");
+    struct stat info {};
+    ASSERT_EQ(stat(model_file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666u);
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"damaged.csv", "list.csv", "model.xml"}));
 }
 
 TEST(SbmlSavePath, NamesUpToTheLimitSave) {
