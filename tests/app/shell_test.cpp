@@ -94,8 +94,8 @@ TEST(LoadModel, AFailedLoadChangesNothing) {
     std::remove(pipe.c_str());
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     const std::string unreadable = "\n\n FBA_model::load: Could not load file with the given name!\n\n";
-    for (const std::string& file : {std::string("/nonexistent/model.xml"), broken, pipe, std::string("/dev/null"),
-                                    testing::TempDir()}) {
+    for (const std::string& file : {std::string("/nonexistent/model.xml"), broken, pipe,
+                                    std::string("/dev/null"), testing::TempDir()}) {
         v.options = {};
         int result = 0;
         std::string out;
