@@ -1,5 +1,7 @@
 #include "app/error_report.h"
 
+#include "model/sbml_text.h"
+
 #include <pugixml.hpp>
 
 #include <map>
@@ -55,6 +57,12 @@ int cycle_source(const Error_trace& trace, int species, int reaction) {
 
 std::string error_tracing_report(const Error_trace& trace, const std::vector<std::string>& check_ids) {
     auto named = [&](int node) { return node >= 0 && static_cast<std::size_t>(node) < check_ids.size(); };
+    // Ids as the saved model writes them, so that the report stays XML a strict reader takes.
+    auto id_of = [&](int node) {
+        std::string id = check_ids[static_cast<std::size_t>(node)];
+        make_xml_id(id);
+        return id;
+    };
 
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
@@ -72,14 +80,14 @@ std::string error_tracing_report(const Error_trace& trace, const std::vector<std
             continue;
         }
         pugi::xml_node reaction = blocked.append_child("reaction");
-        reaction.append_attribute("id").set_value(check_ids[entry.first].c_str());
+        reaction.append_attribute("id").set_value(id_of(entry.first).c_str());
         pugi::xml_node sources = reaction.append_child("error_sources");
         for (const auto& pair : entry.second) {
             if (!named(pair.first)) {
                 continue;
             }
             pugi::xml_node species = sources.append_child("species");
-            species.append_attribute("id").set_value(check_ids[pair.first].c_str());
+            species.append_attribute("id").set_value(id_of(pair.first).c_str());
             species.append_attribute("error_type").set_value(error_type_name(pair.second));
             if (pair.second != error_cycle) {
                 continue;
@@ -111,7 +119,7 @@ std::string error_tracing_report(const Error_trace& trace, const std::vector<std
         }
         for (int node : group->second.second) {
             if (named(node)) {
-                cycle.append_child("species").append_attribute("id").set_value(check_ids[node].c_str());
+                cycle.append_child("species").append_attribute("id").set_value(id_of(node).c_str());
             }
         }
     }

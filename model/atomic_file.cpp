@@ -56,6 +56,18 @@ int create_temporary(const std::string& folder, std::string& temporary) {
     return -1;
 }
 
+// Lets fill write the file open at fd, checks every write down to the disk and closes it.
+bool fill_and_close(int fd, const File_filler& fill) {
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        return false;
+    }
+    bool ok = fill(file);
+    ok = ok && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
+    return (std::fclose(file) == 0) && ok;
+}
+
 } // namespace
 
 bool write_file_atomically(const std::string& path, const File_filler& fill) {
@@ -68,35 +80,40 @@ bool write_file_atomically(const std::string& path, const File_filler& fill) {
     }
     struct stat old_file {};
     const bool exists = stat(target.c_str(), &old_file) == 0;
+    int in_place = -1;
     if (exists) {
         // The rename needs only the folder: a file the user may not write, or a device, a pipe or a
         // folder standing at the name, is refused as opening it for writing would have been.
         if (!S_ISREG(old_file.st_mode)) {
             return false;
         }
-        const int probe = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (probe < 0) {
+        in_place = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (in_place < 0) {
             return false;
         }
-        close(probe);
     }
     std::string temporary;
     const int fd = create_temporary(folder_of(target), temporary);
     if (fd < 0) {
-        return false;
+        // A folder that takes no new files still lets a file the user may write be written over,
+        // in place and so not atomically; checked again, as the name may stand for another file now.
+        struct stat opened {};
+        if (in_place < 0 || fstat(in_place, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            fcntl(in_place, F_SETFL, 0) != 0 || ftruncate(in_place, 0) != 0) {
+            if (in_place >= 0) {
+                close(in_place);
+            }
+            return false;
+        }
+        return fill_and_close(in_place, fill);
+    }
+    if (in_place >= 0) {
+        close(in_place);
     }
     if (exists) {
         fchmod(fd, old_file.st_mode & 07777);
     }
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        close(fd);
-        unlink(temporary.c_str());
-        return false;
-    }
-    bool ok = fill(file);
-    ok = ok && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
-    ok = (std::fclose(file) == 0) && ok;
+    bool ok = fill_and_close(fd, fill);
     ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temporary.c_str());

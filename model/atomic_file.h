@@ -10,8 +10,9 @@ using File_filler = std::function<bool(std::FILE* file)>;
 // Lets `fill` write a new file beside `path` and renames it over `path` only when every write
 // succeeded, so a failed write leaves an old file as it was. Symbolic links at `path` are followed
 // to the file they finally name, which keeps the links; an existing target that is not a regular
-// file, or that the user may not write, is refused. An existing file keeps its permissions.
-// Returns true when written.
+// file, or that the user may not write, is refused. An existing file keeps its permissions. When
+// the folder takes no new file, an existing file the user may write is written in place, which a
+// failed write leaves damaged. Returns true when written.
 bool write_file_atomically(const std::string& path, const File_filler& fill);
 
 bool write_file_atomically(const std::string& path, const std::string& bytes);

@@ -3,7 +3,9 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,18 +13,26 @@
 
 namespace {
 
-// Reads the whole file; false when it cannot be opened or read (a directory fails here too).
+// Reads the whole file; false when it cannot be opened or read, or is no regular file: a pipe
+// would wait for a writer and a device may never end.
 bool read_file(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(file);
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    // Opened without waiting and checked again, as the name may stand for another file by now; the
+    // reads then block as usual.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    std::FILE* file = nullptr;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0 ||
+        (file = fdopen(fd, "rb")) == nullptr) {
+        close(fd);
+        return false;
+    }
+    if (info.st_size > 0) {
         text.reserve(static_cast<std::size_t>(info.st_size));
     }
     char buffer[1 << 16];

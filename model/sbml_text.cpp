@@ -35,7 +35,85 @@ bool is_operator_word(const char* word, std::size_t size) {
     return size == 3 && lower(word[0]) == 'a' && lower(word[1]) == 'n' && lower(word[2]) == 'd';
 }
 
+// The length of the character XML allows that starts at `at`, or minus the length of the bad
+// sequence there: an ill-formed one as far as it is a valid beginning, or a forbidden character.
+int xml_char_length(const std::string& text, std::size_t at) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return (lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r') ? 1 : -1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80; // of the second byte: no overlong forms, surrogates or values past U+10FFFF
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return -1;
+    }
+    std::size_t got = 1;
+    for (; got < length && at + got < text.size(); ++got) {
+        const unsigned char next = byte(at + got);
+        if (next < (got == 1 ? low : 0x80) || next > (got == 1 ? high : 0xBF)) {
+            break;
+        }
+    }
+    if (got < length) {
+        return -static_cast<int>(got);
+    }
+    if (lead == 0xEF && byte(at + 1) == 0xBF && byte(at + 2) >= 0xBE) {
+        return -3; // U+FFFE and U+FFFF
+    }
+    return static_cast<int>(length);
+}
+
+template <typename Replace>
+bool make_xml(std::string& text, Replace replace) {
+    std::string made;
+    std::size_t copied = 0; // text before it is in made
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const int length = xml_char_length(text, at);
+        if (length > 0) {
+            at += static_cast<std::size_t>(length);
+            continue;
+        }
+        made.append(text, copied, at - copied);
+        replace(made, text.substr(at, static_cast<std::size_t>(-length)));
+        at += static_cast<std::size_t>(-length);
+        copied = at;
+    }
+    if (copied == 0) {
+        return false;
+    }
+    made.append(text, copied, std::string::npos);
+    text.swap(made);
+    return true;
+}
+
 } // namespace
+
+bool make_xml_text(std::string& text) {
+    return make_xml(text, [](std::string& made, const std::string&) { made += "\xEF\xBF\xBD"; });
+}
+
+bool make_xml_id(std::string& id) {
+    return make_xml(id, [](std::string& made, const std::string& bad) {
+        for (const char c : bad) {
+            char hex[8];
+            std::snprintf(hex, sizeof(hex), "_x%02X_", static_cast<unsigned char>(c));
+            made += hex;
+        }
+    });
+}
 
 unsigned replace_all(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) {

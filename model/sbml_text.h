@@ -32,5 +32,13 @@ void remove_gene_keys(std::string& text);
 // (without colons at its ends) that is not the word and/or (in any case) to genes.
 void read_gene_ids(std::string text, std::set<std::string>& genes);
 
+// Makes text what XML 1.0 allows in UTF-8: each ill-formed byte sequence and each character XML
+// forbids (control characters but tab, line feed and carriage return; U+FFFE, U+FFFF) becomes
+// U+FFFD. True when anything was replaced.
+bool make_xml_text(std::string& text);
+// The same for an id, where each byte of such a sequence becomes "_x", its two hex digits and "_"
+// instead, so that an id of letters, digits and "_" stays one.
+bool make_xml_id(std::string& id);
+
 // The "/" box printed after a load or a save; label is "Opened Model:" or "Saved Model:".
 void print_model_box(const char* label, const FBA_model& model);

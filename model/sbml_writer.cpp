@@ -27,6 +27,32 @@ class Checked_writer : public pugi::xml_writer {
     bool failed_ = false;
 };
 
+// Makes every text of the document what XML 1.0 allows in UTF-8 and remembers the first element
+// that needed it, by its kind and its id as written.
+class Xml_texts {
+  public:
+    std::string text(std::string value) {
+        changed_ = make_xml_text(value) || changed_;
+        return value;
+    }
+    std::string id(std::string value) {
+        changed_ = make_xml_id(value) || changed_;
+        return value;
+    }
+    // Closes an element's texts.
+    void element(const char* kind, const std::string& written_id) {
+        if (changed_ && first_.empty()) {
+            first_ = std::string(kind) + " " + written_id;
+        }
+        changed_ = false;
+    }
+    const std::string& first_changed() const { return first_; }
+
+  private:
+    bool changed_ = false;
+    std::string first_;
+};
+
 void add_parameter(pugi::xml_node& list, const char* id, double value) {
     pugi::xml_node parameter = list.append_child("parameter");
     parameter.append_attribute("id") = id;
@@ -51,19 +77,21 @@ void add_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction) {
 }
 
 void add_references(pugi::xml_node& reaction, const char* name,
-                    const std::map<std::string, double>& references) {
+                    const std::map<std::string, double>& references, Xml_texts& texts) {
     if (references.empty()) {
         return;
     }
     pugi::xml_node list = reaction.append_child(name);
     for (const auto& entry : references) {
         pugi::xml_node reference = list.append_child("speciesReference");
-        reference.append_attribute("species") = entry.first.c_str();
+        reference.append_attribute("species") = texts.id(entry.first).c_str();
         reference.append_attribute("stoichiometry") = exact_number_text(entry.second).c_str();
     }
 }
 
-void build_document(const FBA_model& model, pugi::xml_document& document) {
+// Returns the first element whose texts had to be made valid XML, or an empty text.
+std::string build_document(const FBA_model& model, pugi::xml_document& document) {
+    Xml_texts texts;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
@@ -73,50 +101,59 @@ void build_document(const FBA_model& model, pugi::xml_document& document) {
     sbml.append_attribute("level") = "2";
     sbml.append_attribute("version") = "1";
     pugi::xml_node model_node = sbml.append_child("model");
-    model_node.append_attribute("id") = model.model_id.c_str();
+    const std::string model_id = texts.id(model.model_id);
+    model_node.append_attribute("id") = model_id.c_str();
+    texts.element("model", model_id);
+    const std::string flux_unit = texts.id(model.flux_unit);
     model_node.append_child("listOfUnitDefinitions").append_child("unitDefinition").append_attribute("id") =
-        model.flux_unit.c_str();
+        flux_unit.c_str();
+    texts.element("unitDefinition", flux_unit);
 
     pugi::xml_node compartments = model_node.append_child("listOfCompartments");
     for (const auto& entry : model.compartments) {
         pugi::xml_node node = compartments.append_child("compartment");
-        node.append_attribute("id") = entry.first.c_str();
-        node.append_attribute("name") = entry.second.name.c_str();
+        const std::string id = texts.id(entry.first);
+        node.append_attribute("id") = id.c_str();
+        node.append_attribute("name") = texts.text(entry.second.name).c_str();
         if (!entry.second.outside.empty()) {
-            node.append_attribute("outside") = entry.second.outside.c_str();
+            node.append_attribute("outside") = texts.id(entry.second.outside).c_str();
         }
+        texts.element("compartment", id);
     }
 
     pugi::xml_node species_list = model_node.append_child("listOfSpecies");
     for (const auto& entry : model.species) {
         const Species& species = entry.second;
         pugi::xml_node node = species_list.append_child("species");
-        node.append_attribute("id") = entry.first.c_str();
+        const std::string id = texts.id(entry.first);
+        node.append_attribute("id") = id.c_str();
         if (!species.kegg.empty()) {
-            node.append_attribute("kegg") = species.kegg.c_str();
+            node.append_attribute("kegg") = texts.text(species.kegg).c_str();
         }
         // Other tools show the whole name: a "_" with no formula after it would end up in it.
         const std::string name =
             species.formula.empty() ? species.name : species.name + "_" + species.formula;
-        node.append_attribute("name") = name.c_str();
+        node.append_attribute("name") = texts.text(name).c_str();
         if (!species.compartment.empty()) {
-            node.append_attribute("compartment") = species.compartment.c_str();
+            node.append_attribute("compartment") = texts.id(species.compartment).c_str();
         }
         // Without it a boundary species would stop being one on the next load.
         if (species.boundary_condition) {
             node.append_attribute("boundaryCondition") = "true";
         }
+        texts.element("species", id);
     }
 
     pugi::xml_node reactions = model_node.append_child("listOfReactions");
     for (const auto& entry : model.reactions) {
         const Reaction& reaction = entry.second;
         pugi::xml_node node = reactions.append_child("reaction");
-        node.append_attribute("id") = entry.first.c_str();
+        const std::string id = texts.id(entry.first);
+        node.append_attribute("id") = id.c_str();
         if (!reaction.kegg.empty()) {
-            node.append_attribute("kegg") = reaction.kegg.c_str();
+            node.append_attribute("kegg") = texts.text(reaction.kegg).c_str();
         }
-        node.append_attribute("name") = reaction.name.c_str();
+        node.append_attribute("name") = texts.text(reaction.name).c_str();
         node.append_attribute("reversible") = reaction.reversible ? "true" : "false";
 
         std::string genes = "GENE_ASSOCIATION:";
@@ -124,11 +161,13 @@ void build_document(const FBA_model& model, pugi::xml_document& document) {
             genes += " ";
             genes += gene;
         }
-        node.append_child("notes").append_child(pugi::node_pcdata).set_value(genes.c_str());
-        add_references(node, "listOfReactants", reaction.reactants);
-        add_references(node, "listOfProducts", reaction.products);
+        node.append_child("notes").append_child(pugi::node_pcdata).set_value(texts.text(genes).c_str());
+        add_references(node, "listOfReactants", reaction.reactants, texts);
+        add_references(node, "listOfProducts", reaction.products, texts);
         add_kinetic_law(node, reaction);
+        texts.element("reaction", id);
     }
+    return texts.first_changed();
 }
 
 } // namespace
@@ -138,7 +177,7 @@ int FBA_model::save_sbml(const std::string& path) {
         return save_failed;
     }
     pugi::xml_document document;
-    build_document(*this, document);
+    const std::string changed = build_document(*this, document);
     // Streamed: a large model is not held twice in memory.
     const bool saved = write_file_atomically(path, [&document](std::FILE* file) {
         Checked_writer writer(file);
@@ -147,6 +186,11 @@ int FBA_model::save_sbml(const std::string& path) {
     });
     if (!saved) {
         return save_failed;
+    }
+    if (!changed.empty()) {
+        std::printf("\n Warning! In FBA_model::save_sbml %s holds text that is not valid XML 1.0 in UTF-8! "
+                    "Written with U+FFFD for each bad character (_xHH_ for each bad byte of an id).\n",
+                    changed.c_str());
     }
     print_model_box("Saved Model:", *this);
     return save_ok;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Quillmap needs to build, test and run; clang and its libFuzzer
-# runtime build the fuzz target, and libSBML's and COBRApy's Python modules check the saved files.
+# runtime build the fuzz target, and libSBML's and COBRApy's Python modules and libxml2's xmllint
+# check the saved files.
 # Runs apt-get update once, and only when something is missing.
 set -euo pipefail
 
@@ -15,7 +16,7 @@ packages=(
 	xvfb xauth xdotool x11-apps librsvg2-bin
 	fonts-liberation
 	clang libclang-rt-14-dev
-	python3 python3-sbml5 python3-cobra
+	python3 python3-sbml5 python3-cobra libxml2-utils
 )
 
 missing=()

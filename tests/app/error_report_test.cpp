@@ -126,6 +126,25 @@ TEST(ErrorReport, CyclesNumberedInTheOrderFirstMet) {
               "</algorithm>\n");
 }
 
+// Ids hold whatever a lenient load took: the report writes them as the saved model does, so that it
+// stays XML a strict reader takes.
+TEST(ErrorReport, IdsXmlForbidsAreWrittenAsTheModelWritesThem) {
+    const std::vector<std::string> ids = {"R_caf\xE9", std::string("M_a\x01")};
+    Error_trace trace;
+    trace.reaction_errors[0] = {{1, error_source}};
+    EXPECT_EQ(error_tracing_report(trace, ids), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                "<algorithm name=\"RodovUreruz\" version=\"1\">\n"
+                                                "\t<blocked_reactions>\n"
+                                                "\t\t<reaction id=\"R_caf_xE9_\">\n"
+                                                "\t\t\t<error_sources>\n"
+                                                "\t\t\t\t<species id=\"M_a_x01_\" error_type=\"source\" />\n"
+                                                "\t\t\t</error_sources>\n"
+                                                "\t\t</reaction>\n"
+                                                "\t</blocked_reactions>\n"
+                                                "\t<blocking_cycles />\n"
+                                                "</algorithm>\n");
+}
+
 class ErrorReportFile : public In_temporary_folder {};
 
 TEST_F(ErrorReportFile, SavedAndAfterNewEmpty) {

@@ -1,11 +1,16 @@
 #include "analysis/network_builder.h"
 #include "app/vistrel.h"
 #include "gui/area.h"
+#include "tests/model/file_helpers.h"
 #include "view/view_transform.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -84,9 +89,21 @@ TEST(LoadModel, AFailedLoadChangesNothing) {
     const FBA_model* before = v.model.get();
     const std::size_t species = v.model->species.size();
     const int nodes = v.network.node_count;
-    for (const std::string& file : {std::string("/nonexistent/model.xml"), broken}) {
+    // Neither a pipe nor a device is read: either could keep the load waiting or reading for good.
+    const std::string pipe = testing::TempDir() + "qm_shell_pipe_" + std::to_string(getpid()) + ".xml";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const std::string unreadable = "\n\n FBA_model::load: Could not load file with the given name!\n\n";
+    for (const std::string& file : {std::string("/nonexistent/model.xml"), broken, pipe,
+                                    std::string("/dev/null"), testing::TempDir()}) {
         v.options = {};
-        EXPECT_EQ(load_quietly(v, file), 1) << file;
+        int result = 0;
+        std::string out;
+        EXPECT_TRUE(ends_without_a_writer(pipe, [&] { result = load_quietly(v, file, &out); })) << file;
+        EXPECT_EQ(result, 1) << file;
+        if (file != broken) {
+            EXPECT_EQ(out, unreadable) << file;
+        }
         EXPECT_EQ(v.model.get(), before);
         EXPECT_EQ(v.model->species.size(), species);
         EXPECT_EQ(v.network.node_count, nodes);
@@ -95,6 +112,7 @@ TEST(LoadModel, AFailedLoadChangesNothing) {
         EXPECT_TRUE(v.print_times);
         EXPECT_EQ(v.selection.selected, 2);
     }
+    std::remove(pipe.c_str());
 }
 
 TEST(LoadModel, AFailedFirstLoadLeavesAnEmptyModel) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/fba_model.h"
+#include "model/sbml_text.h"
 
 #include <cmath>
 #include <map>
@@ -90,6 +91,30 @@ inline std::string model_difference(const FBA_model& a, const FBA_model& b) {
     return found;
 }
 
+// Records keyed by their ids as the writer puts them into the file.
+template <typename Record>
+std::map<std::string, Record> as_written(const std::map<std::string, Record>& records) {
+    std::map<std::string, Record> written;
+    for (const auto& entry : records) {
+        std::string id = entry.first;
+        make_xml_id(id);
+        written.emplace(std::move(id), entry.second);
+    }
+    return written;
+}
+
+inline FBA_model as_written(const FBA_model& model) {
+    FBA_model written;
+    written.compartments = as_written(model.compartments);
+    written.species = as_written(model.species);
+    written.reactions = as_written(model.reactions);
+    for (auto& entry : written.reactions) {
+        entry.second.reactants = as_written(entry.second.reactants);
+        entry.second.products = as_written(entry.second.products);
+    }
+    return written;
+}
+
 // Loads input; when that succeeds, saves it to saved and loads that file.
 inline Round_trip round_trip(const std::string& input, const std::string& saved) {
     Round_trip trip;
@@ -108,6 +133,6 @@ inline Round_trip round_trip(const std::string& input, const std::string& saved)
         trip.difference = "the saved file loads with " + std::to_string(trip.again_result);
         return trip;
     }
-    trip.difference = model_difference(trip.first, again);
+    trip.difference = model_difference(as_written(trip.first), again);
     return trip;
 }

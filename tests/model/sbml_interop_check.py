@@ -1,10 +1,14 @@
 """Checks with libSBML and COBRApy that a model saved by Quillmap reads as its original did.
 
 Usage: sbml_interop_check.py ORIGINAL SAVED
-Exit 0 when they agree, 1 with the differences on stderr, 77 when libSBML or COBRApy is missing.
+       sbml_interop_check.py --strict SAVED   (libSBML without errors and xmllint --noout only)
+Exit 0 when they agree, 1 with the differences on stderr, 77 when libSBML, COBRApy or xmllint is
+missing.
 """
 import logging
 import math
+import shutil
+import subprocess
 import sys
 
 try:
@@ -31,7 +35,27 @@ def same(a, b):
     return a == b or (math.isnan(a) and math.isnan(b)) or abs(a - b) <= 1e-9 * max(1.0, abs(a), abs(b))
 
 
+def strict(saved_path):
+    """libSBML reads the file without an error and libxml2 finds it well-formed XML."""
+    xmllint = shutil.which("xmllint")
+    if xmllint is None:
+        print("skipped: no xmllint", file=sys.stderr)
+        return 77
+    problems = ["libSBML: " + e for e in libsbml_errors(saved_path)[:10]]
+    lint = subprocess.run([xmllint, "--noout", saved_path], capture_output=True)
+    if lint.returncode != 0:
+        # Its lines quote the file, bad bytes included.
+        message = lint.stderr.decode("utf-8", "replace").strip()[:2000]
+        problems.append("xmllint exit %d: %s" % (lint.returncode, message))
+    for line in problems:
+        print(line, file=sys.stderr)
+    print("%d problems" % len(problems))
+    return 1 if problems else 0
+
+
 def main():
+    if sys.argv[1] == "--strict":
+        return strict(sys.argv[2])
     original_path, saved_path = sys.argv[1], sys.argv[2]
     problems = ["libSBML on the saved file: " + e for e in libsbml_errors(saved_path)[:10]]
     original = cobra.io.read_sbml_model(original_path)

@@ -20,6 +20,27 @@ bool exists(const std::string& path) {
 // Debian's libSBML and COBRApy are modules of the system Python.
 const char* const python = "/usr/bin/python3";
 
+struct Check_run {
+    int status; // the script's exit status, -1 when it did not exit
+    std::string output;
+};
+
+Check_run run_interop_check(const std::string& arguments) {
+    const std::string command = std::string(python) + " " + QM_SOURCE_DIR +
+                                "/tests/model/sbml_interop_check.py " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {-1, "could not start " + command};
+    }
+    std::string output;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
+        output += buffer;
+    }
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
 } // namespace
 
 // The saved models read in libSBML without errors and in COBRApy with the bounds, objective,
@@ -43,20 +64,29 @@ TEST_P(SbmlInterop, LibsbmlAndCobrapyReadTheSavedModelAsTheOriginal) {
     ASSERT_EQ(load_quietly(model, original), 0);
     ASSERT_EQ(save_captured(model, saved).result, 0);
 
-    const std::string command = std::string(python) + " " + QM_SOURCE_DIR +
-                                "/tests/model/sbml_interop_check.py '" + original + "' '" + saved + "' 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
-        output += buffer;
+    const Check_run check = run_interop_check("'" + original + "' '" + saved + "'");
+    if (check.status == 77) {
+        GTEST_SKIP() << check.output;
     }
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    if (WEXITSTATUS(status) == 77) {
-        GTEST_SKIP() << output;
+    EXPECT_EQ(check.status, 0) << check.output;
+    std::remove(saved.c_str());
+}
+
+// Bad bytes and references to characters XML forbids, which a lenient load takes, are saved as a
+// file that libSBML reads without an error and libxml2 finds well-formed.
+TEST(SbmlInterop, TextXmlForbidsIsSavedAsAFileStrictReadersTake) {
+    if (access(python, X_OK) != 0) {
+        GTEST_SKIP() << "no " << python;
     }
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const std::string saved =
+        testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_not_xml_text.xml";
+    FBA_model model;
+    ASSERT_EQ(load_quietly(model, std::string(QM_TEST_DATA) + "/not_xml_text.xml"), 0);
+    ASSERT_EQ(save_captured(model, saved).result, 0);
+    const Check_run check = run_interop_check("--strict '" + saved + "'");
+    if (check.status == 77) {
+        GTEST_SKIP() << check.output;
+    }
+    EXPECT_EQ(check.status, 0) << check.output;
     std::remove(saved.c_str());
 }

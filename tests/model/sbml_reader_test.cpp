@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -76,6 +81,42 @@ TEST(SbmlReader, ResultCodesAndMessages) {
         EXPECT_TRUE(model.history.empty()) << c.file;
         EXPECT_EQ(model.current_step, -1) << c.file;
     }
+}
+
+TEST(SbmlReader, OnlyRegularFilesAreRead) {
+    const std::string dir = temp_path("not_regular");
+    std::system(("rm -rf '" + dir + "'").c_str());
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string pipe = dir + "/pipe.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((dir + "/folder.xml").c_str(), 0755), 0);
+    const std::string socket_path = dir + "/socket.xml";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(symlink("pipe.xml", (dir + "/link_to_pipe.xml").c_str()), 0);
+    ASSERT_EQ(symlink((data_dir + "/reader_cases.xml").c_str(), (dir + "/link_to_model.xml").c_str()), 0);
+
+    const std::string missing = "\n\n FBA_model::load: Could not load file with the given name!\n\n";
+    for (const std::string& path :
+         {pipe, dir + "/link_to_pipe.xml", std::string("/dev/null"), dir + "/folder.xml", socket_path}) {
+        FBA_model model;
+        model.model_id = "kept";
+        Console_result loaded{};
+        EXPECT_TRUE(ends_without_a_writer(pipe, [&] { loaded = load_captured(model, path); })) << path;
+        EXPECT_EQ(loaded.result, 1) << path;
+        EXPECT_EQ(loaded.output, missing) << path;
+        EXPECT_EQ(model.model_id, "kept") << path;
+    }
+    // A link to a model is read as the model.
+    FBA_model model;
+    EXPECT_EQ(load_captured(model, dir + "/link_to_model.xml").result, 0);
+    EXPECT_EQ(model.model_id, "reader_cases");
+    close(listener);
 }
 
 TEST(SbmlReader, DuplicateIdsAreNamedAndSkipped) {
@@ -318,5 +359,46 @@ TEST(SbmlText, ReplaceAll) {
         std::string text = c.text;
         EXPECT_EQ(replace_all(text, c.from, c.to), c.count) << c.text;
         EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
+TEST(SbmlText, MakeXmlTextAndId) {
+    // U+FFFD, and characters of two, three and four bytes up to U+10FFFF.
+    const std::string r = "\xEF\xBF\xBD";
+    const std::string top = "\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBD\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF";
+    struct Case {
+        std::string text;
+        std::string as_text;
+        std::string as_id;
+    };
+    const std::vector<Case> cases{
+        // Valid text stays as it is, the three blanks XML allows and the top of Unicode included.
+        {"M_glc__D_e", "M_glc__D_e", "M_glc__D_e"},
+        {"a\tb\nc\rd \x7F", "a\tb\nc\rd \x7F", "a\tb\nc\rd \x7F"},
+        {top, top, top},
+        {"", "", ""},
+        // Control characters, U+FFFE and U+FFFF are not XML characters.
+        {std::string("a\x01") + "b" + '\0' + "c\x1F", "a" + r + "b" + r + "c" + r, "a_x01_b_x00_c_x1F_"},
+        {"\xEF\xBF\xBE\xEF\xBF\xBF", r + r, "_xEF__xBF__xBE__xEF__xBF__xBF_"},
+        // A Latin-1 byte, a cut sequence and a stray continuation byte: one replacement each.
+        {"caf\xE9_c", "caf" + r + "_c", "caf_xE9__c"},
+        {"\xE2\x82 sign", r + " sign", "_xE2__x82_ sign"},
+        {"\xC3\x28", r + "(", "_xC3_("},
+        {"\x80\xBF", r + r, "_x80__xBF_"},
+        {"end \xF0\x9F\x98", "end " + r, "end _xF0__x9F__x98_"},
+        // Overlong forms, surrogates and values past U+10FFFF: one replacement for each byte.
+        {"\xC0\xAF", r + r, "_xC0__xAF_"},
+        {"\xE0\x80\x80", r + r + r, "_xE0__x80__x80_"},
+        {"\xED\xA0\x80", r + r + r, "_xED__xA0__x80_"},
+        {"\xF4\x90\x80\x80", r + r + r + r, "_xF4__x90__x80__x80_"},
+        {"\xF5\xFF", r + r, "_xF5__xFF_"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(make_xml_text(text), c.as_text != c.text) << c.text;
+        EXPECT_EQ(text, c.as_text) << c.text;
+        std::string id = c.text;
+        EXPECT_EQ(make_xml_id(id), c.as_id != c.text) << c.text;
+        EXPECT_EQ(id, c.as_id) << c.text;
     }
 }

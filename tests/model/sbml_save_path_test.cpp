@@ -1,3 +1,4 @@
+#include "model/atomic_file.h"
 #include "model/fba_model.h"
 #include "tests/model/file_helpers.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,27 @@ std::string link_target(const std::string& link) {
     char buffer[4096];
     const ssize_t size = readlink(link.c_str(), buffer, sizeof(buffer));
     return size < 0 ? "" : std::string(buffer, static_cast<std::size_t>(size));
+}
+
+// Runs saves in a child process as nobody when this runs as root (root may write anything) and
+// returns its exit status: the result of saves, or -1 when the child did not exit.
+int exit_status_as_nobody(const std::function<int()>& saves) {
+    const pid_t child = fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(99);
+        }
+        std::fflush(stdout);
+        _exit(saves());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
 }
 
 bool is_link(const std::string& path) {
@@ -101,29 +124,54 @@ TEST(SbmlSavePath, FileTheUserMayNotWriteStaysUntouched) {
     write_text(open, "old\n");
     chmod(locked.c_str(), 0444);
     chmod(open.c_str(), 0666);
-    // Root may write anything: the saves run as nobody then.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            _exit(9);
-        }
+    const int status = exit_status_as_nobody([&] {
         FBA_model model = small_model();
-        std::fflush(stdout);
-        const int locked_result = model.save_sbml(locked);
-        const int open_result = model.save_sbml(open);
-        _exit(locked_result * 2 + open_result);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2) << "locked saved 1 and open saved 0";
+        return model.save_sbml(locked) * 2 + model.save_sbml(open);
+    });
+    EXPECT_EQ(status, 2) << "locked saved 1 and open saved 0";
     EXPECT_EQ(read_text(locked), "old\n");
     struct stat info {};
     ASSERT_EQ(stat(locked.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0444u);
     EXPECT_NE(read_text(open), "old\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"locked.xml", "open.xml"}));
+}
+
+TEST(SbmlSavePath, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {
+    const std::string dir = fresh_dir("locked_folder");
+    const std::string model_file = dir + "/model.xml";
+    const std::string list = dir + "/list.csv";
+    const std::string damaged = dir + "/damaged.csv";
+    for (const std::string& path : {model_file, list, damaged}) {
+        write_text(path, "old\n");
+        chmod(path.c_str(), 0666);
+    }
+    chmod(dir.c_str(), 0555);
+    const int status = exit_status_as_nobody([&] {
+        FBA_model model = small_model();
+        int failures = 0;
+        failures |= model.save_sbml(model_file) == 0 ? 0 : 1;
+        failures |= write_file_atomically(list, std::string("new\n")) ? 0 : 2;
+        // A new file cannot be made there, and a write that falls short is still reported.
+        failures |= model.save_sbml(dir + "/new.xml") == 1 ? 0 : 4;
+        const auto short_write = [](std::FILE* file) {
+            std::fputs("half", file);
+            return false;
+        };
+        failures |= write_file_atomically(damaged, short_write) ? 8 : 0;
+        return failures;
+    });
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(status, 0) << "1 model not saved, 2 list not saved, 4 new file saved, 8 short write taken "
+                            "as written";
+    FBA_model back;
+    EXPECT_EQ(load_quietly(back, model_file), 0);
+    EXPECT_EQ(back.model_id, "saved");
+    EXPECT_EQ(read_text(list), "new\n");
+    struct stat info {};
+    ASSERT_EQ(stat(model_file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666u);
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"damaged.csv", "list.csv", "model.xml"}));
 }
 
 TEST(SbmlSavePath, NamesUpToTheLimitSave) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -219,6 +220,66 @@ TEST_P(RealModelRoundTrip, KeepsEveryField) {
     expect_same_model(model, back);
     ASSERT_EQ(save_captured(back, dir + "/second.xml").result, 0);
     EXPECT_EQ(read_text(dir + "/second.xml"), read_text(dir + "/first.xml"));
+}
+
+// Text a lenient load takes that XML forbids: each bad character is written as U+FFFD, each bad
+// byte of an id as "_xHH_" (an id with U+FFFD in it would be no SBML id), with one warning.
+TEST(SbmlWriter, TextXmlForbidsIsReplacedWithOneWarning) {
+    const std::string dir = fresh_dir("not_xml");
+    FBA_model model;
+    ASSERT_EQ(load_quietly(model, data_dir + "/not_xml_text.xml"), 0);
+    const Console_result saved = save_captured(model, dir + "/saved.xml");
+    ASSERT_EQ(saved.result, 0);
+    EXPECT_EQ(read_text(dir + "/saved.xml"), read_text(data_dir + "/goldens/writer_not_xml_text.xml"));
+    EXPECT_EQ(saved.output, read_text(data_dir + "/goldens/saved_box_not_xml_text.out"));
+
+    // Ids that differed only in their bad bytes stay apart; a second save has nothing to replace.
+    FBA_model back;
+    ASSERT_EQ(load_quietly(back, dir + "/saved.xml"), 0);
+    EXPECT_EQ(back.reactions.at("R_t_x01_").reactants,
+              (std::map<std::string, double>{{"M_caf_xE8__c", 2.0}, {"M_caf_xE9__c", 1.0}}));
+    const Console_result again = save_captured(back, dir + "/again.xml");
+    EXPECT_EQ(again.output.find("Warning"), std::string::npos) << again.output;
+    EXPECT_EQ(read_text(dir + "/again.xml"), read_text(dir + "/saved.xml"));
+}
+
+TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
+    struct Case {
+        std::function<void(FBA_model&)> spoil;
+        std::string element; // empty: no warning
+    };
+    const std::vector<Case> cases{
+        {[](FBA_model&) {}, ""},
+        {[](FBA_model& m) { m.model_id = "m\xFF"; }, "model m_xFF_"},
+        {[](FBA_model& m) { m.flux_unit = "u\x01"; }, "unitDefinition u_x01_"},
+        {[](FBA_model& m) { m.compartments["c"].outside = "e\xFF"; }, "compartment c"},
+        {[](FBA_model& m) {
+             m.species["B"].formula = "C\x02";
+             m.reactions["R"].name = "\xC3";
+         },
+         "species B"},
+        {[](FBA_model& m) { m.reactions["R"].genes.insert("b\x1B"); }, "reaction R"},
+        {[](FBA_model& m) { m.reactions["R"].products["gone\xFF"] = 1.0; }, "reaction R"},
+    };
+    const std::string dir = fresh_dir("warnings");
+    for (const Case& c : cases) {
+        FBA_model model;
+        model.model_id = "m";
+        model.flux_unit = "u";
+        model.compartments["c"].name = "cytosol";
+        model.species["A"].compartment = "c";
+        model.species["B"].name = "B";
+        model.reactions["R"].reactants["A"] = 1.0;
+        c.spoil(model);
+        const Console_result saved = save_captured(model, dir + "/model.xml");
+        ASSERT_EQ(saved.result, 0) << c.element;
+        const std::string warning =
+            c.element.empty() ? ""
+                              : "\n Warning! In FBA_model::save_sbml " + c.element +
+                                    " holds text that is not valid XML 1.0 in UTF-8! Written with U+FFFD for "
+                                    "each bad character (_xHH_ for each bad byte of an id).\n";
+        EXPECT_EQ(saved.output.substr(0, saved.output.find("\n ////")), warning) << c.element;
+    }
 }
 
 TEST(SbmlWriter, FailuresReturnOneAndPrintNothing) {
