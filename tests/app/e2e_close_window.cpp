@@ -20,4 +20,15 @@ bool request_close(unsigned long window) {
     return sent != 0;
 }
 
+bool key_repeat_off() {
+    Display* x = XOpenDisplay(nullptr);
+    if (x == nullptr) {
+        return false;
+    }
+    XAutoRepeatOff(x);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
+}
+
 } // namespace e2e

@@ -56,15 +56,30 @@ inline std::string own_folder() {
     return folder.substr(0, folder.rfind('/'));
 }
 
-// A folder under the test's scratch space holding examples/ and the font, as a user's checkout run
-// would have them.
-inline std::string run_folder(const std::string& name) {
-    const std::string folder = testing::TempDir() + name;
-    mkdir(folder.c_str(), 0755);
-    symlink((std::string(QM_SOURCE_DIR) + "/examples").c_str(), (folder + "/examples").c_str());
-    symlink((own_folder() + "/arial.ttf").c_str(), (folder + "/arial.ttf").c_str());
-    return folder;
-}
+// A fresh folder of the test's own under the scratch space, holding examples/ and the font as a
+// user's checkout run would have them: another run of the tests on the machine works beside it. It
+// goes at the end with all the program wrote there, unless the test failed.
+struct Run_folder {
+    std::string path;
+
+    explicit Run_folder(const std::string& name) {
+        std::string pattern = testing::TempDir() + name + ".XXXXXX";
+        if (mkdtemp(&pattern[0]) == nullptr) {
+            ADD_FAILURE() << "cannot make " << pattern;
+            return;
+        }
+        path = pattern;
+        symlink((std::string(QM_SOURCE_DIR) + "/examples").c_str(), (path + "/examples").c_str());
+        symlink((own_folder() + "/arial.ttf").c_str(), (path + "/arial.ttf").c_str());
+    }
+    ~Run_folder() {
+        if (!path.empty() && !testing::Test::HasFailure()) {
+            command_output("rm -rf '" + path + "'");
+        }
+    }
+    Run_folder(const Run_folder&) = delete;
+    Run_folder& operator=(const Run_folder&) = delete;
+};
 
 inline bool have_x_tools() {
     return command_output("for t in Xvfb xdotool xwd; do command -v $t; done | wc -l") == "3\n";
@@ -118,6 +133,24 @@ struct X_server {
     }
 };
 
+// A loaded machine with two cores may take many seconds to open a window or draw a frame: the
+// tests wait this long for any state they need before they call it a failure.
+constexpr std::chrono::seconds patience{60};
+
+// Polls until the condition holds; false when the time ran out first.
+template <class Condition>
+bool wait_until(Condition condition, std::chrono::milliseconds limit,
+                std::chrono::milliseconds period = std::chrono::milliseconds(100)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(period);
+    }
+    return true;
+}
+
 struct Process {
     pid_t pid = -1;
     std::string out_path;
@@ -129,19 +162,14 @@ struct Process {
 
     // True once the process has ended within the time; `status` then holds its wait status.
     bool wait_for_exit(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (pid > 0) {
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                pid = -1;
-                return true;
-            }
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        return wait_until(
+            [&] {
+                if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+                    pid = -1;
+                }
+                return pid <= 0;
+            },
+            limit, std::chrono::milliseconds(20));
     }
 
     // Ends a process the test has given up on.
@@ -183,18 +211,23 @@ inline void start(Process& p, const std::string& program, const std::vector<std:
     _exit(127);
 }
 
-// The id of a visible window whose title matches the regular expression; 0 when none appeared in time.
+// The id of a visible window whose title matches the regular expression; 0 when there is none.
+inline unsigned long visible_window(const std::string& title_pattern) {
+    const std::string ids =
+        command_output("xdotool search --onlyvisible --name '" + title_pattern + "' 2>/dev/null");
+    return ids.empty() ? 0 : std::stoul(ids);
+}
+
+// The same, waiting for the window to appear; 0 when none appeared in time.
 inline unsigned long find_window(const std::string& title_pattern, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    do {
-        const std::string ids =
-            command_output("xdotool search --onlyvisible --name '" + title_pattern + "' 2>/dev/null");
-        if (!ids.empty()) {
-            return std::stoul(ids);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < end);
-    return 0;
+    unsigned long window = 0;
+    wait_until([&] { return (window = visible_window(title_pattern)) != 0; }, limit);
+    return window;
+}
+
+// True once no visible window's title matches.
+inline bool wait_for_window_gone(const std::string& title_pattern, std::chrono::milliseconds limit) {
+    return wait_until([&] { return visible_window(title_pattern) == 0; }, limit);
 }
 
 inline std::string window_title(unsigned long window) {
@@ -214,6 +247,10 @@ inline void send_keys(unsigned long window, const std::string& keys) {
 // Asks the window to close as a window manager would (WM_DELETE_WINDOW); destroying it would
 // pull the display from under the program. In its own file: Xlib's macros clash with GoogleTest.
 bool request_close(unsigned long window);
+
+// Turns the X server's key repeat off: a loaded machine may hold a typed key down long enough for
+// the server to repeat it.
+bool key_repeat_off();
 
 struct Image {
     int width = 0;
@@ -294,6 +331,27 @@ inline int count_colour(const Image& image, int r, int g, int b, int tolerance =
         }
     }
     return n;
+}
+
+// Screenshots of the window until one shows what `shows` looks for; the last one taken.
+template <class Shows>
+Image wait_for_image(unsigned long window, const std::string& scratch, Shows shows,
+                     std::chrono::milliseconds limit) {
+    Image image;
+    wait_until(
+        [&] {
+            image = capture(window, scratch);
+            return image.width > 0 && shows(image);
+        },
+        limit, std::chrono::milliseconds(200));
+    return image;
+}
+
+// Waits until the colour shows in at least `pixels` pixels.
+inline Image wait_for_colour(unsigned long window, const std::string& scratch, int r, int g, int b,
+                             int pixels, std::chrono::milliseconds limit) {
+    return wait_for_image(
+        window, scratch, [&](const Image& image) { return count_colour(image, r, g, b) >= pixels; }, limit);
 }
 
 } // namespace e2e

@@ -15,21 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Polls screenshots until the colour shows in at least `pixels` pixels.
-e2e::Image wait_for_colour(unsigned long window, const std::string& scratch, int r, int g, int b, int pixels,
-                           std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    e2e::Image image;
-    do {
-        image = e2e::capture(window, scratch);
-        if (e2e::count_colour(image, r, g, b) >= pixels) {
-            break;
-        }
-        std::this_thread::sleep_for(200ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return image;
-}
-
 // Writes the image as a PNG, shrunk by averaging `shrink` x `shrink` blocks.
 bool save_png(const e2e::Image& image, const std::string& path, int shrink) {
     if (!allegro_harness().ready || image.width < shrink || image.height < shrink) {
@@ -79,13 +64,16 @@ TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
     }
     e2e::X_server x;
     ASSERT_TRUE(x.start());
+    ASSERT_TRUE(e2e::key_repeat_off());
     const std::string program = e2e::own_folder() + "/quillmap";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
-    const std::string folder = e2e::run_folder("e2e_example");
+    const e2e::Run_folder run("e2e_example");
+    const std::string& folder = run.path;
     e2e::Process p;
     e2e::start(p, program, {"-ps", "-time", "examples/example_network.xml"}, folder, "example");
 
-    const unsigned long window = e2e::find_window("^Quillmap 2.0 - examples/example_network.xml$", 30s);
+    const unsigned long window =
+        e2e::find_window("^Quillmap 2.0 - examples/example_network.xml$", e2e::patience);
     ASSERT_NE(window, 0u) << p.out() << p.err();
     EXPECT_EQ(e2e::window_title(window), "Quillmap 2.0 - examples/example_network.xml");
     // 90 % of the screen, centred on it.
@@ -115,7 +103,7 @@ TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
     // The layout runs behind the loading animation, then the network is drawn: reactions in
     // bright green, species in dark green.
     const std::string scratch = folder + "/shot.xwd";
-    const e2e::Image first = wait_for_colour(window, scratch, 0, 255, 0, 20, 60s);
+    const e2e::Image first = e2e::wait_for_colour(window, scratch, 0, 255, 0, 20, e2e::patience);
     ASSERT_GT(first.width, 0);
     EXPECT_GE(e2e::count_colour(first, 0, 255, 0), 20);
     EXPECT_GE(e2e::count_colour(first, 0, 128, 0), 20);
@@ -126,19 +114,18 @@ TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
     e2e::send_keys(window, "ctrl+y");
     // Undoing and redoing the purge gives the same network again, once the frames after the two
     // keys are drawn: a busy machine may take a while.
-    e2e::Image after;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    do {
-        std::this_thread::sleep_for(250ms);
-        after = e2e::capture(window, scratch);
-    } while ((e2e::count_colour(after, 0, 255, 0) != e2e::count_colour(first, 0, 255, 0) ||
-              e2e::count_colour(after, 0, 128, 0) != e2e::count_colour(first, 0, 128, 0)) &&
-             std::chrono::steady_clock::now() < deadline);
+    const e2e::Image after = e2e::wait_for_image(
+        window, scratch,
+        [&](const e2e::Image& image) {
+            return e2e::count_colour(image, 0, 255, 0) == e2e::count_colour(first, 0, 255, 0) &&
+                   e2e::count_colour(image, 0, 128, 0) == e2e::count_colour(first, 0, 128, 0);
+        },
+        e2e::patience);
     EXPECT_EQ(e2e::count_colour(after, 0, 255, 0), e2e::count_colour(first, 0, 255, 0));
     EXPECT_EQ(e2e::count_colour(after, 0, 128, 0), e2e::count_colour(first, 0, 128, 0));
 
     ASSERT_TRUE(e2e::request_close(window));
-    ASSERT_TRUE(p.wait_for_exit(30s)) << "the program did not end after its window was closed";
+    ASSERT_TRUE(p.wait_for_exit(e2e::patience)) << "the program did not end after its window was closed";
     ASSERT_TRUE(WIFEXITED(p.status));
     EXPECT_EQ(WEXITSTATUS(p.status), 0) << p.err();
     const std::string closing = p.out();
@@ -150,7 +137,8 @@ TEST(EndToEnd, OpensTheExampleUndoesRedoesAndCloses) {
 TEST(EndToEnd, WithoutAWindowTheProgramEndsWithAFailure) {
     const std::string program = e2e::own_folder() + "/quillmap";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
-    const std::string folder = e2e::run_folder("e2e_nodisplay");
+    const e2e::Run_folder run("e2e_nodisplay");
+    const std::string& folder = run.path;
     e2e::Process p;
     // No X server by that name: the display cannot be made.
     const char* saved = std::getenv("DISPLAY");
@@ -162,7 +150,7 @@ TEST(EndToEnd, WithoutAWindowTheProgramEndsWithAFailure) {
     } else {
         setenv("DISPLAY", display.c_str(), 1);
     }
-    ASSERT_TRUE(p.wait_for_exit(30s));
+    ASSERT_TRUE(p.wait_for_exit(e2e::patience));
     ASSERT_TRUE(WIFEXITED(p.status));
     EXPECT_NE(WEXITSTATUS(p.status), 0);
     EXPECT_EQ(p.err(), "failed to create display!\n");
@@ -181,18 +169,19 @@ TEST(EndToEnd, DrawsAGenomeScaleModel) {
     }
     e2e::X_server x;
     ASSERT_TRUE(x.start());
-    const std::string folder = e2e::run_folder("e2e_genome");
+    const e2e::Run_folder run("e2e_genome");
+    const std::string& folder = run.path;
     e2e::Process p;
     e2e::start(p, e2e::own_folder() + "/quillmap", {"-ps", "-FBAonly", model}, folder, "genome");
     const unsigned long window = e2e::find_window("iJO1366_L2.xml", 120s);
     ASSERT_NE(window, 0u) << p.out() << p.err();
-    const e2e::Image shot = wait_for_colour(window, folder + "/genome.xwd", 0, 255, 0, 500, 120s);
+    const e2e::Image shot = e2e::wait_for_colour(window, folder + "/genome.xwd", 0, 255, 0, 500, 120s);
     EXPECT_GE(e2e::count_colour(shot, 0, 255, 0), 500);
     EXPECT_GE(e2e::count_colour(shot, 0, 128, 0), 500);
     if (const char* png = std::getenv("QM_SCREENSHOT")) {
         EXPECT_TRUE(save_png(shot, png, 2)) << png;
     }
     ASSERT_TRUE(e2e::request_close(window));
-    ASSERT_TRUE(p.wait_for_exit(30s));
+    ASSERT_TRUE(p.wait_for_exit(e2e::patience));
     EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << p.err();
 }

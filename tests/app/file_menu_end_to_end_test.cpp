@@ -13,24 +13,73 @@ using namespace std::chrono_literals;
 
 // Menu geometry of the main window in display pixels: the fonts are sized in pixels.
 constexpr int file_opener_x = 28, file_opener_y = 25;
-constexpr int entry_x = 80, first_entry_y = 69, entry_step = 43;
+constexpr int entry_x = 80, first_entry_y = 69, entry_step = 43, file_entries = 8;
+// Between the menu's left edge and its labels: the entries' fill alone.
+constexpr int menu_fill_x = 15;
+
+bool near(const std::uint8_t* p, int r, int g, int b) {
+    return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+}
+
+// The File menu is drawn: a column of the entries' green (dark green under the mouse) from the
+// first entry to the last.
+bool file_menu_open(const e2e::Image& image) {
+    const int last_y = first_entry_y + (file_entries - 1) * entry_step;
+    if (image.width <= menu_fill_x || image.height <= last_y + 15) {
+        return false;
+    }
+    for (int y = first_entry_y - 15; y <= last_y + 15; ++y) {
+        const std::uint8_t* p = image.at(menu_fill_x, y);
+        if (!near(p, 0, 127, 0) && !near(p, 0, 100, 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The chooser's first frame: its green title row over the white listing, the grey button bar.
+bool chooser_drawn(const e2e::Image& image) {
+    return image.width == 800 && image.height == 600 && near(image.at(400, 60), 0, 127, 0) &&
+           near(image.at(400, 300), 255, 255, 255) && near(image.at(400, 565), 127, 127, 127);
+}
+
+// A message box's first frame: white, with grey buttons on the row `box_button_row` above the
+// bottom edge.
+constexpr int box_button_row = 34;
+bool box_drawn(const e2e::Image& image) {
+    if (image.width < 2 || image.height <= box_button_row || !near(image.at(1, 1), 255, 255, 255)) {
+        return false;
+    }
+    int grey = 0;
+    for (int x = 0; x < image.width; ++x) {
+        grey += near(image.at(x, image.height - box_button_row), 127, 127, 127) ? 1 : 0;
+    }
+    return grey >= 20;
+}
 
 void click(unsigned long window, int x, int y) {
     e2e::command_output("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) +
                         " " + std::to_string(y) + " click 1");
 }
 
-void choose_file_entry(unsigned long window, int entry) {
-    // The main window takes input again only once the last modal window has gone.
-    std::this_thread::sleep_for(1s);
-    click(window, file_opener_x, file_opener_y);
-    std::this_thread::sleep_for(500ms);
+// The main window takes no input while a modal window is open, nor before its queue runs again
+// after one has closed: the opener is clicked until the menu shows. A click on the opener of an
+// open menu leaves it open.
+void choose_file_entry(unsigned long window, int entry, const std::string& scratch) {
+    const bool open = e2e::wait_until(
+        [&] {
+            click(window, file_opener_x, file_opener_y);
+            return file_menu_open(e2e::wait_for_image(window, scratch, file_menu_open, 3s));
+        },
+        e2e::patience);
+    ASSERT_TRUE(open) << "the File menu did not open";
     click(window, entry_x, first_entry_y + entry * entry_step);
 }
 
-void type_name(unsigned long chooser, const std::string& name) {
-    // Keys sent before the chooser's first frame may go to the window that opened it.
-    std::this_thread::sleep_for(700ms);
+// Keys sent before the chooser's first frame may be lost: its queue may not hear the keyboard yet.
+void type_name(unsigned long chooser, const std::string& name, const std::string& scratch) {
+    ASSERT_TRUE(chooser_drawn(e2e::wait_for_image(chooser, scratch, chooser_drawn, e2e::patience)))
+        << "the chooser drew nothing";
     e2e::command_output("xdotool windowfocus --sync " + std::to_string(chooser) +
                         " 2>/dev/null; xdotool type --delay 20 '" + name + "'; xdotool key Return");
 }
@@ -43,13 +92,12 @@ int count_of(const std::string& text, const std::string& piece) {
     return n;
 }
 
-// Clicks the leftmost button of a message box: on its row the first pixel that is not white.
+// Clicks the leftmost button of a message box once it is drawn: on its row the first pixel that
+// is not white.
 void click_leftmost_button(unsigned long box, const std::string& scratch) {
-    // Under load the box's first frame comes late.
-    std::this_thread::sleep_for(1500ms);
-    const e2e::Image image = e2e::capture(box, scratch);
-    ASSERT_GT(image.width, 0);
-    const int y = image.height - 34;
+    const e2e::Image image = e2e::wait_for_image(box, scratch, box_drawn, e2e::patience);
+    ASSERT_TRUE(box_drawn(image)) << "the box drew nothing";
+    const int y = image.height - box_button_row;
     for (int x = 0; x < image.width; ++x) {
         const std::uint8_t* p = image.at(x, y);
         if (p[0] < 200 || p[1] < 200 || p[2] < 200) {
@@ -58,6 +106,21 @@ void click_leftmost_button(unsigned long box, const std::string& scratch) {
         }
     }
     FAIL() << "no button found";
+}
+
+// Escape once the box is drawn, again while it stays open (Escape is harmless wherever it
+// lands: it closes the chooser too and the main window ignores it).
+bool escape_box(unsigned long box, const std::string& scratch) {
+    if (!box_drawn(e2e::wait_for_image(box, scratch, box_drawn, e2e::patience))) {
+        return false;
+    }
+    const std::string id = std::to_string(box);
+    return e2e::wait_until(
+        [&] {
+            e2e::command_output("xdotool windowfocus --sync " + id + " 2>/dev/null && xdotool key Escape");
+            return e2e::wait_for_window_gone("^Warning$", 5s);
+        },
+        e2e::patience);
 }
 
 } // namespace
@@ -69,59 +132,63 @@ TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
     if (!e2e::have_x_tools() || !x_server.start()) {
         GTEST_SKIP() << "needs an X display, Xvfb, xdotool and xwd";
     }
+    ASSERT_TRUE(e2e::key_repeat_off());
     const std::string program = e2e::own_folder() + "/quillmap";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
-    const std::string folder = e2e::run_folder("e2e_file_menu");
-    std::remove((folder + "/copy.xml").c_str());
+    const e2e::Run_folder run("e2e_file_menu");
+    const std::string& folder = run.path;
     e2e::Process p;
     e2e::start(p, program, {"examples/example_network.xml"}, folder, "file_menu");
-    const unsigned long window = e2e::find_window("^Quillmap 2.0 - examples/example_network.xml$", 30s);
+    const unsigned long window =
+        e2e::find_window("^Quillmap 2.0 - examples/example_network.xml$", e2e::patience);
     ASSERT_NE(window, 0u) << p.out() << p.err();
-    std::this_thread::sleep_for(2s); // the layout after the load
+    const std::string shot = folder + "/shot.xwd";
+    // The network drawn: the layout after the load is done and the window listens.
+    ASSERT_GE(e2e::count_colour(e2e::wait_for_colour(window, shot, 0, 255, 0, 20, e2e::patience), 0, 255, 0),
+              20);
+    const auto saves = [&] { return count_of(p.out(), "Saved Model:"); };
 
     // Save as to a new name: written at once, and the file names the window.
-    choose_file_entry(window, 3);
-    unsigned long chooser = e2e::find_window("^Save model as$", 10s);
+    ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 3, shot));
+    unsigned long chooser = e2e::find_window("^Save model as$", e2e::patience);
     ASSERT_NE(chooser, 0u);
-    type_name(chooser, "copy.xml");
-    const unsigned long renamed = e2e::find_window("^.*copy.xml - Quillmap 2.0$", 10s);
+    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "copy.xml", shot));
+    const unsigned long renamed = e2e::find_window("^.*copy.xml - Quillmap 2.0$", e2e::patience);
     EXPECT_NE(renamed, 0u) << e2e::window_title(window);
+    EXPECT_TRUE(e2e::wait_until([&] { return saves() >= 1; }, e2e::patience));
     EXPECT_NE(e2e::read_file(folder + "/copy.xml").find("quillmap_example"), std::string::npos);
-    EXPECT_EQ(count_of(p.out(), "Saved Model:"), 1);
+    EXPECT_EQ(saves(), 1);
 
     // Save as onto it: asked first, "Save over" writes.
     std::remove((folder + "/copy.xml").c_str());
     { std::ofstream(folder + "/copy.xml") << "old"; }
-    choose_file_entry(window, 3);
-    chooser = e2e::find_window("^Save model as$", 10s);
+    ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 3, shot));
+    chooser = e2e::find_window("^Save model as$", e2e::patience);
     ASSERT_NE(chooser, 0u);
-    type_name(chooser, "copy.xml");
-    const unsigned long box = e2e::find_window("^Warning$", 10s);
+    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "copy.xml", shot));
+    const unsigned long box = e2e::find_window("^Warning$", e2e::patience);
     ASSERT_NE(box, 0u);
     EXPECT_EQ(e2e::read_file(folder + "/copy.xml"), "old");
-    click_leftmost_button(box, folder + "/box.xwd");
-    for (int i = 0; i < 50 && count_of(p.out(), "Saved Model:") < 2; ++i) {
-        std::this_thread::sleep_for(200ms);
-    }
+    ASSERT_NO_FATAL_FAILURE(click_leftmost_button(box, shot));
+    EXPECT_TRUE(e2e::wait_until([&] { return saves() >= 2; }, e2e::patience));
     EXPECT_NE(e2e::read_file(folder + "/copy.xml").find("quillmap_example"), std::string::npos);
-    EXPECT_EQ(count_of(p.out(), "Saved Model:"), 2);
+    EXPECT_EQ(saves(), 2);
+    EXPECT_TRUE(e2e::wait_for_window_gone("^Save model as$", e2e::patience));
 
     // Open a missing file: the box says so; Escape closes it and the chooser, opening nothing.
-    choose_file_entry(window, 1);
-    chooser = e2e::find_window("^Open model$", 10s);
+    ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 1, shot));
+    chooser = e2e::find_window("^Open model$", e2e::patience);
     ASSERT_NE(chooser, 0u);
-    type_name(chooser, "missing.xml");
-    const unsigned long missing = e2e::find_window("^Warning$", 10s);
+    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "missing.xml", shot));
+    const unsigned long missing = e2e::find_window("^Warning$", e2e::patience);
     ASSERT_NE(missing, 0u);
-    e2e::command_output("xdotool windowfocus --sync " + std::to_string(missing) +
-                        " 2>/dev/null; xdotool key Escape");
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(e2e::command_output("xdotool search --onlyvisible --name '^Open model$'"), "");
+    EXPECT_TRUE(escape_box(missing, shot)) << "the box stayed open";
+    EXPECT_TRUE(e2e::wait_for_window_gone("^Open model$", e2e::patience)) << "the chooser stayed open";
     EXPECT_EQ(count_of(p.out(), "Opened Model:"), 1);
 
     // Quit ends the program with its success line.
-    choose_file_entry(window, 7);
-    ASSERT_TRUE(p.wait_for_exit(30s)) << "the program did not end after File > Quit";
+    ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 7, shot));
+    ASSERT_TRUE(p.wait_for_exit(e2e::patience)) << "the program did not end after File > Quit";
     ASSERT_TRUE(WIFEXITED(p.status));
     EXPECT_EQ(WEXITSTATUS(p.status), 0) << p.err();
     const std::string out = p.out();

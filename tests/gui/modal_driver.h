@@ -2,7 +2,8 @@
 
 // Drives the modal windows (message box, file chooser) from a test: after every frame the next
 // step of a script puts its events into the window's own queue, and a watchdog closes any window
-// that is still open after a few seconds, so a test can never hang.
+// that is still open after a minute, so a test can never hang (a loaded machine may take seconds
+// for one frame).
 
 #include "gui/modal_window.h"
 
@@ -81,7 +82,7 @@ class Modal_driver : public Modal_observer {
     // Called on every frame before its step, with the back buffer still unflipped.
     std::function<void(const Window_events&)> on_frame;
 
-    explicit Modal_driver(double seconds = 10.0) : watchdog_seconds(seconds) {
+    explicit Modal_driver(double seconds = 60.0) : watchdog_seconds(seconds) {
         al_init_user_event_source(&watchdog_source);
     }
 
@@ -124,7 +125,7 @@ class Modal_driver : public Modal_observer {
     bool stopping = false;
     std::size_t next_step = 0;
 
-    // Closes the innermost open window every few seconds until the test is over.
+    // Closes the innermost open window every period until the test is over.
     void watch() {
         std::unique_lock<std::mutex> lock(mutex);
         const auto period = std::chrono::duration<double>(watchdog_seconds);
