@@ -102,7 +102,8 @@ TEST(EndToEndStart, OpensItsWindowWhenTheServerDropsTheFirstConnection) {
     ASSERT_TRUE(x.start());
     Dropping_display dropping;
     ASSERT_TRUE(dropping.open(x.display));
-    const std::string folder = e2e::run_folder("e2e_dropped");
+    const e2e::Run_folder run("e2e_dropped");
+    const std::string& folder = run.path;
     e2e::Process p;
     setenv("DISPLAY", dropping.display.c_str(), 1);
     e2e::start(p, e2e::own_folder() + "/quillmap", {"examples/example_network.xml"}, folder, "dropped");
@@ -110,20 +111,19 @@ TEST(EndToEndStart, OpensItsWindowWhenTheServerDropsTheFirstConnection) {
 
     // The window, or the program's end when it gave up.
     unsigned long window = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (window == 0 && !p.wait_for_exit(0ms) && std::chrono::steady_clock::now() < deadline) {
-        window = e2e::find_window("^Quillmap 2.0 - examples/example_network.xml$", 1s);
-    }
+    e2e::wait_until(
+        [&] {
+            window = e2e::visible_window("^Quillmap 2.0 - examples/example_network.xml$");
+            return window != 0 || p.wait_for_exit(0ms);
+        },
+        e2e::patience);
     ASSERT_NE(window, 0u) << p.out() << p.err();
     EXPECT_EQ(dropping.dropped, 1);
     // The network drawn (reactions in bright green): the layout has ended and the loop listens.
-    int green = 0;
-    while (green < 20 && std::chrono::steady_clock::now() < deadline) {
-        green = e2e::count_colour(e2e::capture(window, folder + "/shot.xwd"), 0, 255, 0);
-    }
-    ASSERT_GE(green, 20);
+    const e2e::Image shot = e2e::wait_for_colour(window, folder + "/shot.xwd", 0, 255, 0, 20, e2e::patience);
+    ASSERT_GE(e2e::count_colour(shot, 0, 255, 0), 20);
     ASSERT_TRUE(e2e::request_close(window));
-    ASSERT_TRUE(p.wait_for_exit(30s));
+    ASSERT_TRUE(p.wait_for_exit(e2e::patience));
     EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << p.err();
     EXPECT_EQ(p.err(), "");
 }

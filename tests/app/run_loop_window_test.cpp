@@ -16,7 +16,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -194,12 +193,8 @@ TEST_F(RunLoopWindow, AfterNewTheTitleIsTheApplicationTitleAlone) {
     }
     const unsigned long window = static_cast<unsigned long>(al_get_x_window_id(v->window.display));
     const auto title_becomes = [window](const std::string& expected) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::string title;
-        while ((title = e2e::window_title(window)) != expected &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        e2e::wait_until([&] { return (title = e2e::window_title(window)) == expected; }, e2e::patience);
         return title;
     };
     std::string reply;
