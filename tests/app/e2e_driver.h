@@ -321,14 +321,15 @@ inline Image capture(unsigned long window, const std::string& scratch_file) {
     return parse_xwd(read_file(scratch_file));
 }
 
-// Pixels within `tolerance` of the colour in every channel.
+// A pixel within `tolerance` of the colour in every channel.
+inline bool near_colour(const std::uint8_t* p, int r, int g, int b, int tolerance = 2) {
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
 inline int count_colour(const Image& image, int r, int g, int b, int tolerance = 2) {
     int n = 0;
     for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
-        if (std::abs(image.rgb[i] - r) <= tolerance && std::abs(image.rgb[i + 1] - g) <= tolerance &&
-            std::abs(image.rgb[i + 2] - b) <= tolerance) {
-            ++n;
-        }
+        n += near_colour(&image.rgb[i], r, g, b, tolerance) ? 1 : 0;
     }
     return n;
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -17,10 +17,6 @@ constexpr int entry_x = 80, first_entry_y = 69, entry_step = 43, file_entries = 
 // Between the menu's left edge and its labels: the entries' fill alone.
 constexpr int menu_fill_x = 15;
 
-bool near(const std::uint8_t* p, int r, int g, int b) {
-    return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
-}
-
 // The File menu is drawn: a column of the entries' green (dark green under the mouse) from the
 // first entry to the last.
 bool file_menu_open(const e2e::Image& image) {
@@ -30,7 +26,7 @@ bool file_menu_open(const e2e::Image& image) {
     }
     for (int y = first_entry_y - 15; y <= last_y + 15; ++y) {
         const std::uint8_t* p = image.at(menu_fill_x, y);
-        if (!near(p, 0, 127, 0) && !near(p, 0, 100, 0)) {
+        if (!e2e::near_colour(p, 0, 127, 0) && !e2e::near_colour(p, 0, 100, 0)) {
             return false;
         }
     }
@@ -39,20 +35,20 @@ bool file_menu_open(const e2e::Image& image) {
 
 // The chooser's first frame: its green title row over the white listing, the grey button bar.
 bool chooser_drawn(const e2e::Image& image) {
-    return image.width == 800 && image.height == 600 && near(image.at(400, 60), 0, 127, 0) &&
-           near(image.at(400, 300), 255, 255, 255) && near(image.at(400, 565), 127, 127, 127);
+    return image.width == 800 && image.height == 600 && e2e::near_colour(image.at(400, 60), 0, 127, 0) &&
+           e2e::near_colour(image.at(400, 300), 255, 255, 255) && e2e::near_colour(image.at(400, 565), 127, 127, 127);
 }
 
 // A message box's first frame: white, with grey buttons on the row `box_button_row` above the
 // bottom edge.
 constexpr int box_button_row = 34;
 bool box_drawn(const e2e::Image& image) {
-    if (image.width < 2 || image.height <= box_button_row || !near(image.at(1, 1), 255, 255, 255)) {
+    if (image.width < 2 || image.height <= box_button_row || !e2e::near_colour(image.at(1, 1), 255, 255, 255)) {
         return false;
     }
     int grey = 0;
     for (int x = 0; x < image.width; ++x) {
-        grey += near(image.at(x, image.height - box_button_row), 127, 127, 127) ? 1 : 0;
+        grey += e2e::near_colour(image.at(x, image.height - box_button_row), 127, 127, 127) ? 1 : 0;
     }
     return grey >= 20;
 }
