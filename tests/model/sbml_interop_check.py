@@ -7,11 +7,17 @@ missing.
 """
 import logging
 import math
+import os
 import shutil
 import subprocess
 import sys
 
 try:
+    import appdirs
+
+    # Checks started at once on a fresh home race to create COBRApy's cache folder, and the one
+    # that loses fails its import; made here first, an existing folder is simply used.
+    os.makedirs(appdirs.user_cache_dir(appname="cobrapy", appauthor="opencobra"), exist_ok=True)
     import cobra
     import libsbml
 except ImportError as error:
