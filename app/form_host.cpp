@@ -2,7 +2,6 @@
 
 #include "app/main_layout.h"
 #include "gui/colour_key.h"
-#include "view/canvas_navigation.h"
 
 #include <algorithm>
 
@@ -21,18 +20,8 @@ int shown_mode(const Vistrel& v) {
 
 void show_form(Vistrel& v, int mode, const std::vector<int>& row_counts) {
     v.forms.mode = mode;
-    if (!v.layout) {
-        return;
-    }
-    const double before = v.canvas_rect().width();
-    v.layout->set_mode(mode, row_counts);
-    // The layout may have moved the split to fit the form: the canvas keeps its scale, as after a drag.
-    const Canvas_rect canvas = v.canvas_rect();
-    if (canvas.width() != before) {
-        keep_scale_on_canvas_resize(v.view, canvas.width(), before);
-        v.redraw = true;
-        remake_canvas_caches(v.window, v.bitmaps, v.view.low_res_scale, canvas,
-                             "failed to recreate canvas!\n");
+    if (v.layout) {
+        v.layout->set_mode(mode, row_counts);
     }
 }
 

@@ -83,6 +83,7 @@ Main_layout::Main_layout(ALLEGRO_DISPLAY* display, std::vector<Item_descriptor<V
     resize_bar = bar_between.get();
     children.push_back(std::move(bar_between));
 
+    place(form_fitting_split(w));
     set_mode(0);
 }
 
@@ -93,6 +94,15 @@ Main_layout::~Main_layout() {
 }
 
 int Main_layout::handle(ALLEGRO_DISPLAY* target, int code, double x, double y, double dz, int key) {
+    const double edge = canvas->x2;
+    const int result = dispatch(target, code, x, y, dz, key);
+    // Only a drag of the bar moves the edge while the widgets handle input.
+    if (canvas->x2 != edge)
+        split_dragged = true;
+    return result;
+}
+
+int Main_layout::dispatch(ALLEGRO_DISPLAY* target, int code, double x, double y, double dz, int key) {
     if (code == input_mouse_left)
         return handle_unused;
     const int count = static_cast<int>(children.size());
@@ -130,17 +140,30 @@ void Main_layout::draw() {
 }
 
 void Main_layout::resize(ALLEGRO_DISPLAY* resized) {
-    // The resize bar may have moved the edge since construction: keep its share of the width.
-    const double split = display_width > 0.0 ? canvas->x2 / display_width : canvas_fraction;
+    const double share = display_width > 0.0 ? canvas->x2 / display_width : canvas_fraction;
     display_width = width_of(resized);
     display_height = height_of(resized);
-    const double edge = display_width * split;
+    // A split the user dragged keeps its share of the width; one the layout placed makes room for
+    // the forms again at the new width.
+    place(split_dragged ? display_width * share : form_fitting_split(display_width));
+    menu_bar->set_rect(0.0, 0.0, display_width, bar_height);
+}
+
+void Main_layout::place(double edge) {
     const double bottom = display_height - strip_height;
     for (int i = information_child; i < first_form_child + form_count; ++i)
         children[i]->set_rect(edge, bar_height, display_width, bottom);
     canvas->set_rect(0.0, bar_height, edge, bottom);
-    menu_bar->set_rect(0.0, 0.0, display_width, bar_height);
     resize_bar->fit();
+}
+
+// Showing a form never moves the split, so the split leaves room for the widest form from the
+// start: what the canvas shows stays under the pointer whichever pane is shown.
+double Main_layout::form_fitting_split(double width) const {
+    double widest = 0.0;
+    for (const Input_view<Vistrel>* form : forms)
+        widest = std::max(widest, form->content_width());
+    return std::min(canvas_fraction * width, std::max(width - widest, width / 2.0));
 }
 
 void Main_layout::set_mode(int new_mode, std::vector<int> row_counts) {
@@ -159,16 +182,6 @@ void Main_layout::set_mode(int new_mode, std::vector<int> row_counts) {
     }
     forms[mode - 1]->visible = true;
     forms[mode - 1]->set_list_rows(row_counts);
-    make_room_for(*forms[mode - 1]);
-}
-
-// A form's right column would otherwise run under its scroll bar; the split moves as a drag of the
-// bar would, never past the middle of the window and never to the right.
-void Main_layout::make_room_for(const Input_view<Vistrel>& form) {
-    const double edge = canvas->x2;
-    const double wanted = std::max(form.x2 - form.content_width(), display_width / 2.0);
-    if (wanted < edge)
-        resize_bar->shift(wanted - edge);
 }
 
 bool Main_layout::validate_current() {

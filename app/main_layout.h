@@ -45,6 +45,8 @@ class Main_layout {
     Resize_bar* resize_bar = nullptr;
     int focus = -1;
     int press_kind = 0;
+    // The user has dragged the split bar: the split is theirs from then on.
+    bool split_dragged = false;
 
     // Building the menu bar ticks the first toggle of each toggle menu and tells its owner once.
     Main_layout(ALLEGRO_DISPLAY* display, std::vector<Item_descriptor<Vistrel>> menus,
@@ -57,11 +59,12 @@ class Main_layout {
     // The result code of the child that used the input, 0 when none did.
     int handle(ALLEGRO_DISPLAY* display, int code, double x, double y, double dz, int key);
     void draw();
-    // Fits the children to the display's new size, keeping the canvas's share of the width.
+    // Fits the children to the display's new size. A split the user dragged keeps its share of the
+    // width; otherwise it goes where every form fits, as at construction.
     void resize(ALLEGRO_DISPLAY* display);
     // Clears the form being left; the form of the new mode fetches its fields from the owner, its
-    // tables getting row_counts[i] rows. Setting the current mode again reloads its form. A form
-    // wider than the pane moves the split left to fit, leaving the canvas at least half the width.
+    // tables getting row_counts[i] rows. Setting the current mode again reloads its form. The split
+    // stays where it is.
     void set_mode(int new_mode, std::vector<int> row_counts = {});
     // False in mode 0.
     bool validate_current();
@@ -70,6 +73,10 @@ class Main_layout {
     void canvas_rect(double& x1, double& y1, double& x2, double& y2) const;
 
   private:
-    void place(double width, double height, double split);
-    void make_room_for(const Input_view<Vistrel>& form);
+    int dispatch(ALLEGRO_DISPLAY* display, int code, double x, double y, double dz, int key);
+    // Puts the shared edge of the canvas and the right pane at x = edge.
+    void place(double edge);
+    // At canvas_fraction of the width, or further left so that the widest form fits beside the
+    // canvas, but never left of the middle.
+    double form_fitting_split(double width) const;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -126,8 +127,8 @@ TEST_F(EditFormsWindow, ResetReloadsTheFormsOwnElement) {
 
 namespace {
 
-// The window's size on a 1920 x 1080 monitor, where the forms are wider than the pane at the
-// starting split; the compartments get outlines so their edit form can be opened.
+// The window's size on a 1920 x 1080 monitor, where the forms would not fit beside a canvas of 70 %
+// of the width; the compartments get outlines so their edit form can be opened.
 class FormFitWindow : public EditFormsWindow {
   protected:
     FormFitWindow() {
@@ -166,7 +167,6 @@ class FormFitWindow : public EditFormsWindow {
     }
 
     double edge() const { return owner->layout->canvas->x2; }
-    double scale() const { return edge() / owner->view.view_width; }
 
     // Every item of the shown form ends left of its scroll bar.
     void expect_clear_of_the_scroll_bar() {
@@ -195,65 +195,64 @@ class FormFitWindow : public EditFormsWindow {
 
 } // namespace
 
-TEST_F(FormFitWindow, EachFormMovesTheSplitJustEnoughAndKeepsTheScale) {
-    for (int mode = 1; mode <= Main_layout::form_count; ++mode) {
-        SCOPED_TRACE(mode);
-        build(); // the split back at 70 %
-        Vistrel& v = *owner;
-        v.redraw = false;
-        const double start = edge();
-        const double scale_before = scale();
-        ASSERT_NEAR(start, 0.7 * width, 1e-9);
-        open(mode);
-        const Input_view<Vistrel>& f = form();
-        // Moved left, and no further than the form needs.
-        EXPECT_LT(edge(), start);
-        EXPECT_NEAR(f.x2 - f.x1, f.content_width(), 1e-9);
-        expect_clear_of_the_scroll_bar();
-        expect_one_edge(edge());
-        EXPECT_GE(edge(), width / 2.0);
-        EXPECT_NEAR(scale(), scale_before, 1e-12 * scale_before);
-        EXPECT_TRUE(v.redraw);
-    }
-}
-
-TEST_F(FormFitWindow, AFormThatFitsMovesNothing) {
+// The window opens with the split where the widest form just fits; no form moves it or the picture.
+TEST_F(FormFitWindow, SplitLeavesTheWidestFormItsRoomAndNoFormMovesIt) {
     Vistrel& v = *owner;
-    open(5);
-    const double fitted = edge();
+    const double start = edge();
+    double widest = 0.0;
+    for (const Input_view<Vistrel>* f : v.layout->forms)
+        widest = std::max(widest, f->content_width());
+    EXPECT_DOUBLE_EQ(start, width - widest);
+    EXPECT_LT(start, 0.7 * width);
+    EXPECT_GE(start, width / 2.0);
+    const Point centre = v.view.view_centre;
     const double view_width = v.view.view_width;
-    // Every other form, a reload and the pane: all fit where the widest form put the split.
-    for (int mode : {1, 2, 3, 4, 6, 5}) {
+    // Every form, a reload, the pane and a form again.
+    for (int mode : {1, 2, 3, 4, 5, 6, 2}) {
         SCOPED_TRACE(mode);
         open(mode);
         expect_clear_of_the_scroll_bar();
-        expect_one_edge(fitted);
+        expect_one_edge(start);
+        EXPECT_EQ(v.view.view_centre, centre);
         EXPECT_EQ(v.view.view_width, view_width);
     }
-    Vistrel::apply_edit(&v, 0, nullptr);  // Reset of an edit form reloads it
+    Vistrel::apply_edit(&v, 0, nullptr); // Reset of an edit form reloads it
+    open(5);
     Vistrel::apply_edit(&v, 10, nullptr); // Cancel of an add form shows the pane
-    expect_one_edge(fitted);
-
-    // A split the user put further left stays there.
-    build();
-    Main_layout& layout = *v.layout;
-    const double y = (layout.canvas->y1 + layout.canvas->y2) / 2.0;
-    layout.handle(display, input_left_down, edge(), y, 0.0, key_none);
-    layout.handle(display, input_left_up, 900.0, y, 0.0, key_none);
-    ASSERT_DOUBLE_EQ(edge(), 900.0);
-    open(2);
-    expect_one_edge(900.0);
+    ASSERT_EQ(v.layout->mode, 0);
+    expect_one_edge(start);
+    EXPECT_EQ(v.view.view_centre, centre);
+    EXPECT_EQ(v.view.view_width, view_width);
 }
 
-// At 1000 pixels the form would need the canvas below half the window: the split stops there.
+// A split the user dragged stays where they put it, left or right of where the layout had it.
+TEST_F(FormFitWindow, SplitTheUserDraggedStaysWhenAFormShows) {
+    Vistrel& v = *owner;
+    Main_layout& layout = *v.layout;
+    const double y = (layout.canvas->y1 + layout.canvas->y2) / 2.0;
+    for (const double to : {900.0, 1300.0}) {
+        SCOPED_TRACE(to);
+        layout.handle(display, input_left_down, edge(), y, 0.0, key_none);
+        layout.handle(display, input_left_up, to, y, 0.0, key_none);
+        ASSERT_DOUBLE_EQ(edge(), to);
+        for (int mode : {2, 1, 4, 2}) {
+            open(mode);
+            expect_one_edge(to);
+        }
+        Vistrel::apply_edit(&v, 0, nullptr);
+        expect_one_edge(to);
+    }
+}
+
+// At 1000 pixels the forms would need the canvas below half the window: the split stops there.
 TEST_F(EditFormsWindow, NarrowWindowKeepsHalfForTheCanvas) {
     Vistrel& v = *owner;
     v.view.view_width = 50.0;
-    const double scale_before = owner->layout->canvas->x2 / v.view.view_width;
+    EXPECT_DOUBLE_EQ(v.layout->canvas->x2, width / 2.0);
     Vistrel::open_form(&v, 2, nullptr);
     ASSERT_EQ(v.layout->mode, 5);
     EXPECT_DOUBLE_EQ(v.layout->canvas->x2, width / 2.0);
     EXPECT_DOUBLE_EQ(form().x1, width / 2.0);
     EXPECT_GT(form().content_width(), form().x2 - form().x1);
-    EXPECT_NEAR(v.layout->canvas->x2 / v.view.view_width, scale_before, 1e-12 * scale_before);
+    EXPECT_EQ(v.view.view_width, 50.0);
 }

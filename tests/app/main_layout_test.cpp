@@ -59,6 +59,24 @@ class MainLayoutTest : public Owner_window_test {
     }
 };
 
+// Six forms of one "OK" button each: they fit beside the canvas at any split.
+std::vector<Form_descriptor<Vistrel>> narrow_forms() {
+    std::vector<Form_descriptor<Vistrel>> forms;
+    for (int i = 0; i < Main_layout::form_count; ++i) {
+        std::vector<Item_descriptor<Vistrel>> buttons{Item_descriptor<Vistrel>(button_push, "OK")};
+        std::vector<Input_descriptor<Vistrel>> inputs;
+        std::vector<std::vector<Input_descriptor<Vistrel>>> columns;
+        std::vector<std::vector<double>> widths;
+        std::vector<std::string> labels;
+        std::vector<std::vector<std::pair<char, int>>> rows{{{'b', 0}}};
+        forms.emplace_back(buttons, inputs, columns, widths, labels, rows);
+    }
+    return forms;
+}
+
+// What the window's widest forms take: two 300-pixel inputs with their spacing, and the scroll bar.
+constexpr double widest_form = 10.0 + 300.0 + 10.0 + 300.0 + 10.0 + 32.0;
+
 double centre_x(const Area& a) {
     return (a.x1 + a.x2) / 2.0;
 }
@@ -69,7 +87,7 @@ double centre_y(const Area& a) {
 } // namespace
 
 TEST_F(MainLayoutTest, ChildrenStartAtSeventyPercentWithTheStripBelow) {
-    Main_layout& layout = build();
+    Main_layout& layout = build(narrow_forms());
     ASSERT_EQ(layout.children.size(), 10u);
     EXPECT_EQ(layout.children[0].get(), layout.menu_bar);
     EXPECT_EQ(layout.children[1].get(), layout.information);
@@ -127,12 +145,13 @@ TEST_F(MainLayoutTest, MouseLeavingReachesNoChild) {
     ASSERT_EQ(layout.focus, Main_layout::resize_bar_child);
     EXPECT_EQ(send(input_mouse_left, bar_x - 50.0, bar_y), 0);
     EXPECT_EQ(layout.focus, Main_layout::resize_bar_child);
-    EXPECT_DOUBLE_EQ(layout.canvas->x2, 700.0);
+    EXPECT_DOUBLE_EQ(layout.canvas->x2, bar_x);
 }
 
 TEST_F(MainLayoutTest, FocusedCanvasGetsEveryCode) {
     Main_layout& layout = build();
     const double y = 300.0;
+    const double bar_x = centre_x(*layout.resize_bar);
     ASSERT_EQ(send(input_left_down, 100.0, y), canvas_left_press);
     ASSERT_EQ(layout.focus, Main_layout::canvas_child);
     struct Case {
@@ -143,7 +162,7 @@ TEST_F(MainLayoutTest, FocusedCanvasGetsEveryCode) {
     };
     // Over the resize bar, the right pane and the menu bar: the canvas answers all of them.
     const Case cases[] = {
-        {input_mouse_moved, 700.0, key_none, canvas_left_drag},
+        {input_mouse_moved, bar_x, key_none, canvas_left_drag},
         {input_mouse_moved, 850.0, key_none, canvas_left_drag},
         {input_wheel, 850.0, key_none, canvas_wheel},
         {input_key_char, 850.0, make_key(9, 'n'), canvas_tab},
@@ -158,7 +177,7 @@ TEST_F(MainLayoutTest, FocusedCanvasGetsEveryCode) {
     EXPECT_EQ(send(input_left_up, 850.0, y), canvas_nothing);
     EXPECT_EQ(send(input_right_up, 850.0, y), canvas_right_release);
     EXPECT_EQ(layout.focus, -1);
-    EXPECT_EQ(send(input_mouse_moved, 700.0, y), resize_vertical_over);
+    EXPECT_EQ(send(input_mouse_moved, bar_x, y), resize_vertical_over);
 }
 
 TEST_F(MainLayoutTest, FormFieldBeingEditedTakesTheClickOnTheCanvas) {
@@ -178,7 +197,7 @@ TEST_F(MainLayoutTest, FormFieldBeingEditedTakesTheClickOnTheCanvas) {
 TEST_F(MainLayoutTest, MovedEdgeKeepsItsShareWhenTheDisplayWidens) {
     Main_layout& layout = build();
     const double y = 300.0;
-    send(input_left_down, 700.0, y);
+    send(input_left_down, centre_x(*layout.resize_bar), y);
     send(input_mouse_moved, 650.0, y);
     EXPECT_EQ(send(input_left_up, 600.0, y), resize_vertical_moved);
     EXPECT_DOUBLE_EQ(layout.canvas->x2, 600.0);
@@ -207,6 +226,42 @@ TEST_F(MainLayoutTest, MovedEdgeKeepsItsShareWhenTheDisplayWidens) {
     send(input_left_up, 800.0, y);
     EXPECT_DOUBLE_EQ(layout.canvas->x2, 800.0);
     EXPECT_DOUBLE_EQ(layout.forms[4]->x1, 800.0);
+}
+
+// Until the user drags the bar, the split leaves the widest form its room at every display width:
+// at 70 % where the forms fit there, and never left of the middle.
+TEST_F(MainLayoutTest, SplitNobodyDraggedMakesRoomForTheFormsAtEveryWidth) {
+    struct Case {
+        int width;
+        double edge;
+    };
+    const std::vector<Case> window_forms{
+        {1000, 500.0}, {1600, 1600.0 - widest_form}, {1300, 650.0}, {1000, 500.0}};
+    const std::vector<Case> fitting_forms{{1000, 700.0}, {1600, 1120.0}, {1000, 700.0}};
+    for (const bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow ? "narrow forms" : "the window's forms");
+        if (al_get_display_width(display) != width) {
+            ASSERT_TRUE(al_resize_display(display, width, height));
+        }
+        Main_layout& layout = narrow ? build(narrow_forms()) : build();
+        for (const Case& c : narrow ? fitting_forms : window_forms) {
+            SCOPED_TRACE(c.width);
+            if (c.width != al_get_display_width(display)) {
+                ASSERT_TRUE(al_resize_display(display, c.width, height));
+                layout.resize(display);
+            }
+            EXPECT_DOUBLE_EQ(layout.canvas->x2, c.edge);
+            for (int i = 1; i <= 7; ++i)
+                EXPECT_DOUBLE_EQ(layout.children[i]->x1, c.edge) << "child " << i;
+            EXPECT_DOUBLE_EQ(centre_x(*layout.resize_bar), c.edge);
+            // Showing a form moves nothing.
+            for (int mode = 1; mode <= Main_layout::form_count; ++mode) {
+                layout.set_mode(mode);
+                EXPECT_DOUBLE_EQ(layout.canvas->x2, c.edge) << "mode " << mode;
+            }
+            layout.set_mode(0);
+        }
+    }
 }
 
 TEST_F(MainLayoutTest, EachModeShowsExactlyOnePane) {
@@ -327,9 +382,9 @@ TEST_F(MainLayoutTest, ScreenshotOfTheInformationPaneAndTheAddReactionForm) {
     for (int mode : {0, 5}) {
         SCOPED_TRACE(mode);
         layout.set_mode(mode);
-        // The form is wider than the pane: the split moved left to make room for it.
+        // The split left the forms their room from the start, half of the window here.
         const int edge = static_cast<int>(layout.canvas->x2);
-        EXPECT_EQ(edge, mode == 0 ? 700 : 500);
+        EXPECT_EQ(edge, 500);
         const int pane_x = (edge + width) / 2;
         al_set_target_backbuffer(display);
         al_clear_to_color(al_map_rgb(0, 0, 0));
