@@ -185,10 +185,20 @@ void write_record_flags(const Check_results& check, FBA_model& model) {
     }
 }
 
-} // namespace
+// Starts a pass on a thread of its own. A thread that cannot start fails its pass as a throw in it
+// would; an exception leaving here with another pass running would end the program.
+template <typename Body>
+std::thread start_pass(int method, Body body, std::array<std::exception_ptr, 3>& errors) {
+    try {
+        return std::thread(body);
+    } catch (...) {
+        errors[method] = std::current_exception();
+        return std::thread();
+    }
+}
 
-int check_model(FBA_model& model, bool all_methods, bool print_times, Check_results& check,
-                Error_trace& trace) {
+int run_check(FBA_model& model, bool all_methods, bool print_times, Check_results& check,
+              Error_trace& trace) {
     trace.last_cycle_id = 0;
     const int component_total = number_check_network(model, check);
     const int n_r = check.check_reactions;
@@ -202,6 +212,9 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
 
     for (Blocked_sets& set : check.blocked_sets) {
         set.reactions.assign(n_r, false);
+    }
+    if (pass_hook != nullptr) {
+        pass_hook(check_matrix_stage);
     }
     check.check_components =
         build_component_matrices(model, check.check_labels, component_total, check.check_species_position);
@@ -218,17 +231,25 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
     std::thread bidirectional;
     std::thread dynamic;
     if (all_methods) {
-        bidirectional = std::thread([&] {
-            run_caught(
-                method_bidirectional,
-                [&] { run_rodov_pass(method_bidirectional, print_times, check, trace, bidirectional_lines); },
-                errors[method_bidirectional]);
-        });
-        dynamic = std::thread([&] {
-            run_caught(
-                method_dynamic, [&] { dynamic_lines = dynamic_method_lines(check, print_times); },
-                errors[method_dynamic]);
-        });
+        bidirectional = start_pass(
+            method_bidirectional,
+            [&] {
+                run_caught(
+                    method_bidirectional,
+                    [&] {
+                        run_rodov_pass(method_bidirectional, print_times, check, trace, bidirectional_lines);
+                    },
+                    errors[method_bidirectional]);
+            },
+            errors);
+        dynamic = start_pass(
+            method_dynamic,
+            [&] {
+                run_caught(
+                    method_dynamic, [&] { dynamic_lines = dynamic_method_lines(check, print_times); },
+                    errors[method_dynamic]);
+            },
+            errors);
     }
     int traced = 0;
     run_caught(
@@ -236,8 +257,11 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
         errors[method_fba]);
     std::fputs(fba_lines.c_str(), stdout);
     if (all_methods) {
-        bidirectional.join();
-        dynamic.join();
+        for (std::thread* pass : {&bidirectional, &dynamic}) {
+            if (pass->joinable()) {
+                pass->join();
+            }
+        }
         std::fputs(bidirectional_lines.c_str(), stdout);
         std::fputs(dynamic_lines.c_str(), stdout);
     }
@@ -258,6 +282,30 @@ int check_model(FBA_model& model, bool all_methods, bool print_times, Check_resu
     write_record_flags(check, model);
     std::fflush(stdout);
     return traced;
+}
+
+} // namespace
+
+int check_model(FBA_model& model, bool all_methods, bool print_times, Check_results& check,
+                Error_trace& trace) {
+    // A check that throws has reached neither the records' flags (written last) nor the shown ones;
+    // the sets it had begun to rewrite are put back as they were, so that all three still agree.
+    std::array<Blocked_sets, 3> earlier_sets;
+    bool sets_kept = false;
+    try {
+        earlier_sets = check.blocked_sets;
+        sets_kept = true;
+        return run_check(model, all_methods, print_times, check, trace);
+    } catch (...) {
+        // Once renumbered, results left from before, or half made, would name other nodes through
+        // the new ids.
+        trace = Error_trace();
+        check.check_components.clear();
+        if (sets_kept) {
+            check.blocked_sets.swap(earlier_sets);
+        }
+        throw;
+    }
 }
 
 void set_check_pass_hook(Check_pass_hook hook) {

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <cstddef>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -276,4 +280,107 @@ TEST(CheckModel, APassThatThrowsReachesTheCallerAfterEveryPassEnded) {
             EXPECT_EQ(printed, (c.passes & (1 << method)) == 0) << c.passes << " " << method << output;
         }
     }
+}
+
+namespace {
+
+// R1: A -> B with nothing making A, R2: B ->, checked so that the error tracing names them; then
+// R0 (sorted first) and its species C join, so that every node of that check now names another
+// record. The blocked sets are refilled from the records, as a rebuild of the view does.
+void checked_then_renumbered(Checked_model& v) {
+    add_reaction(v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    add_reaction(v.model, "R2", {{"B", 1.0}}, {});
+    run_check(v, true);
+    ASSERT_FALSE(v.trace.reaction_errors.empty());
+    add_reaction(v.model, "R0", {{"C", 1.0}}, {});
+    read_blocked_sets(v.model, v.check.blocked_sets);
+}
+
+// Nothing of the error tracing is left, and the blocked sets are those of `before`, which are also
+// the records' flags.
+void expect_no_results_left(const Checked_model& v, const std::array<Blocked_sets, 3>& before,
+                            const std::string& context) {
+    const Error_trace& t = v.trace;
+    EXPECT_TRUE(t.error_source_types.empty()) << context;
+    EXPECT_TRUE(t.error_groups.empty()) << context;
+    EXPECT_TRUE(t.error_modules.empty()) << context;
+    EXPECT_TRUE(t.species_cycles.empty()) << context;
+    EXPECT_TRUE(t.reaction_errors.empty()) << context;
+    EXPECT_EQ(t.last_cycle_id, 0) << context;
+    EXPECT_EQ(t.last_source_id, 1) << context;
+    EXPECT_TRUE(v.check.check_components.empty()) << context;
+    std::array<Blocked_sets, 3> records;
+    read_blocked_sets(v.model, records);
+    for (int method = 0; method < 3; ++method) {
+        EXPECT_EQ(v.check.blocked_sets[method].reactions, before[method].reactions) << context << method;
+        EXPECT_EQ(v.check.blocked_sets[method].species, before[method].species) << context << method;
+        EXPECT_EQ(records[method].reactions, before[method].reactions) << context << method;
+        EXPECT_EQ(records[method].species, before[method].species) << context << method;
+    }
+}
+
+} // namespace
+
+TEST(CheckModel, ACheckThatThrowsLeavesNoErrorTracingAndTheBlockedSetsAsTheyWere) {
+    // Each pass, and the matrix building once the network is numbered anew.
+    for (int stage : {int{method_fba}, int{method_bidirectional}, int{method_dynamic}, check_matrix_stage}) {
+        Checked_model v;
+        ASSERT_NO_FATAL_FAILURE(checked_then_renumbered(v));
+        const std::array<Blocked_sets, 3> before = v.check.blocked_sets;
+        std::string thrown;
+        testing::internal::CaptureStdout();
+        {
+            Throwing_passes hook(1 << stage);
+            try {
+                v.check_consistency(true);
+            } catch (const std::runtime_error& e) {
+                thrown = e.what();
+            }
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(thrown, "pass " + std::to_string(stage));
+        expect_no_results_left(v, before, "stage " + std::to_string(stage) + " ");
+    }
+}
+
+namespace {
+
+// While it lives, no thread can start: no stack that large can be mapped.
+struct Threads_cannot_start {
+    pthread_attr_t kept;
+    Threads_cannot_start() {
+        pthread_getattr_default_np(&kept);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
+    }
+    ~Threads_cannot_start() {
+        pthread_setattr_default_np(&kept);
+        pthread_attr_destroy(&kept);
+    }
+};
+
+} // namespace
+
+TEST(CheckModel, APassWhoseThreadCannotStartReachesTheCallerAsAThrow) {
+    Checked_model v;
+    ASSERT_NO_FATAL_FAILURE(checked_then_renumbered(v));
+    const std::array<Blocked_sets, 3> before = v.check.blocked_sets;
+    bool caught = false;
+    testing::internal::CaptureStdout();
+    {
+        Threads_cannot_start no_threads;
+        try {
+            v.check_consistency(true);
+        } catch (const std::system_error&) {
+            caught = true;
+        }
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(caught);
+    // The FBA pass runs on the calling thread: it ran to its end first.
+    EXPECT_NE(output.find("by the FBA RodovUreruz method"), std::string::npos) << output;
+    expect_no_results_left(v, before, "");
 }

@@ -1,3 +1,4 @@
+#include "analysis/check_consistency.h"
 #include "analysis/network_builder.h"
 #include "app/app_files.h"
 #include "app/cycle_example.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,60 @@ TEST_F(ErrorReportFile, EmptyAfterACheckThatEndsEarly) {
     EXPECT_TRUE(v.trace.species_cycles.empty());
     EXPECT_TRUE(v.trace.error_modules.empty());
     EXPECT_TRUE(v.trace.error_groups.empty());
+}
+
+namespace {
+
+int throwing_stage = -1;
+
+void throw_at_chosen_stage(int stage) {
+    if (stage == throwing_stage) {
+        throw std::bad_alloc();
+    }
+}
+
+struct Check_throws_at {
+    explicit Check_throws_at(int stage) {
+        throwing_stage = stage;
+        set_check_pass_hook(throw_at_chosen_stage);
+    }
+    ~Check_throws_at() { set_check_pass_hook(nullptr); }
+};
+
+} // namespace
+
+TEST_F(ErrorReportFile, EmptyAfterACheckThatThrows) {
+    for (int stage : {int{method_fba}, int{method_bidirectional}, check_matrix_stage}) {
+        Vistrel v;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(v.load_model(std::string(QM_SOURCE_DIR) + "/examples/example_network.xml"), 0);
+        testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(v.trace.reaction_errors.empty());
+        // One reaction fewer: the last check's highest reaction nodes now name species.
+        v.selection.selected = 0;
+        v.delete_selected();
+        std::string reply;
+        Vistrel::on_reaction_status(&v, status_fba, &reply);
+        const Shown_status shown = v.shown;
+        bool thrown = false;
+        testing::internal::CaptureStdout();
+        {
+            Check_throws_at fault(stage);
+            // Without a window "Recalc all" runs the check here, so what it throws reaches this caller.
+            try {
+                Vistrel::on_edit_menu(&v, 3, nullptr);
+            } catch (const std::bad_alloc&) {
+                thrown = true;
+            }
+        }
+        run_file_entry(v, file_save_error_tracing, {Chooser_action::save, path("trace.xml")});
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(thrown) << stage;
+        EXPECT_EQ(read_file(path("trace.xml")), empty_report) << stage;
+        // The picture, and the lists saved from the same sets, keep the results of the last whole check.
+        Vistrel::on_reaction_status(&v, status_fba, &reply);
+        EXPECT_EQ(v.shown.shown_blocked_elements, shown.shown_blocked_elements) << stage;
+    }
 }
 
 TEST_F(ErrorReportFile, FailedWriteSaysSo) {
