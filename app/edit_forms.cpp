@@ -8,6 +8,25 @@
 #include <cstdlib>
 #include <random>
 
+bool edited_element_present(const Edit_forms& forms, const FBA_model& model) {
+    switch (forms.edited_kind) {
+    case edited_species:
+        return model.species.count(forms.edited_id) > 0;
+    case edited_reaction:
+        return model.reactions.count(forms.edited_id) > 0;
+    case edited_compartment:
+        return model.compartments.count(forms.edited_id) > 0;
+    default:
+        return false;
+    }
+}
+
+bool edited_element_left(Edit_forms& forms, const FBA_model& model) {
+    const bool was_present = forms.edited_in_model;
+    forms.edited_in_model = edited_element_present(forms, model);
+    return was_present && !forms.edited_in_model;
+}
+
 bool read_form_number(const std::string& text, double& value) {
     const char* start = text.c_str();
     char* end = nullptr;

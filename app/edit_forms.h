@@ -56,9 +56,18 @@ struct Edit_forms {
     // The element the edit form was opened on, by kind and id: saves, Reset and the id checks use these.
     int edited_kind = edited_nothing;
     std::string edited_id;
+    // The edited element was in the model at the last look: its leaving closes the edit form.
+    bool edited_in_model = false;
     // The mode shown while there is no window (the layout keeps its own).
     int mode = mode_pane;
 };
+
+// Whether the element the edit form was opened on is in the model (hidden or not).
+bool edited_element_present(const Edit_forms& forms, const FBA_model& model);
+
+// Looks whether the edited element is in the model and remembers it; true when it was there at the
+// last look and is not now, so that its edit form must close.
+bool edited_element_left(Edit_forms& forms, const FBA_model& model);
 
 // Reads a number the way the forms do: leading blanks skipped, the longest numeric prefix taken
 // (decimal, hexadecimal, infinity, NaN), the rest ignored. False without such a prefix, for a

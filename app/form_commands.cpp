@@ -45,6 +45,7 @@ bool load_edit_form(Vistrel& v, int kind, const std::string& id) {
         }
         f.edited_kind = kind;
         f.edited_id = id;
+        f.edited_in_model = true;
         f.edit_id = id;
         f.edit_compartment = found->second;
         show_form(v, mode_edit_compartment, {});
@@ -57,6 +58,7 @@ bool load_edit_form(Vistrel& v, int kind, const std::string& id) {
         }
         f.edited_kind = kind;
         f.edited_id = id;
+        f.edited_in_model = true;
         f.edit_id = id;
         f.edit_reaction = found->second;
         f.reactant_rows.assign(f.edit_reaction.reactants.begin(), f.edit_reaction.reactants.end());
@@ -74,6 +76,7 @@ bool load_edit_form(Vistrel& v, int kind, const std::string& id) {
         }
         f.edited_kind = kind;
         f.edited_id = id;
+        f.edited_in_model = true;
         f.edit_id = id;
         f.edit_species = found->second;
         show_form(v, mode_edit_species, {});
@@ -316,6 +319,8 @@ void Vistrel::apply_edit(Vistrel* owner, int button, std::string*) {
     } else {
         validate_shown_form(v); // shows the fields' new states: an added id is now taken
         f.form_changed = false;
+        // A rename by the form's own save takes its element out from under its id: the form stays.
+        f.edited_in_model = edited_element_present(f, *v.model);
         v.rebuild_network();
         f.form_type = form_none;
     }

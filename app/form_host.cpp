@@ -25,6 +25,17 @@ void show_form(Vistrel& v, int mode, const std::vector<int>& row_counts) {
     }
 }
 
+void close_form_of_removed_element(Vistrel& v) {
+    const bool left = edited_element_left(v.forms, *v.model);
+    const int mode = shown_mode(v);
+    if (!left || mode < mode_edit_species || mode > mode_edit_compartment) {
+        return;
+    }
+    show_form(v, mode_pane, {});
+    v.forms.form_changed = false;
+    v.forms.form_type = form_none;
+}
+
 bool validate_shown_form(Vistrel& v) {
     return v.layout ? v.layout->validate_current() : buffers_valid(v, shown_mode(v));
 }

@@ -11,6 +11,9 @@
 int shown_mode(const Vistrel& v);
 // Shows a mode, giving the reaction form's tables their row counts.
 void show_form(Vistrel& v, int mode, const std::vector<int>& row_counts);
+// After a model change: an edit form whose element has just left the model closes, as Cancel closes
+// a form. Add forms and forms of elements still in the model stay. Touches widgets: main thread only.
+void close_form_of_removed_element(Vistrel& v);
 // Validates every field of the shown form; without a window the buffers are checked instead.
 bool validate_shown_form(Vistrel& v);
 // Colour codes of list entries: the "Active species" and "Blocked species" colours.

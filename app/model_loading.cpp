@@ -1,3 +1,4 @@
+#include "app/form_host.h"
 #include "app/loading_animation.h"
 #include "app/startup.h"
 #include "app/vistrel.h"
@@ -9,16 +10,28 @@ int Vistrel::run_job(const std::function<int()>& job) {
         return 0;
     }
     int result = 0;
-    if (window.display != nullptr) {
-        const double width = al_get_display_width(window.display);
-        const double height = al_get_display_height(window.display);
-        Loading_animation(window.display, window.last_frame, 100.0, width / 2.0, height / 2.0,
-                          [&result, &job] { result = job(); });
-    } else {
-        result = job();
+    {
+        // Restored also when a job run without a window throws.
+        struct Job_mark {
+            bool& running;
+            const bool before;
+            explicit Job_mark(bool& flag) : running(flag), before(flag) { running = true; }
+            ~Job_mark() { running = before; }
+        } mark(window.job_running);
+        if (window.display != nullptr) {
+            const double width = al_get_display_width(window.display);
+            const double height = al_get_display_height(window.display);
+            Loading_animation(window.display, window.last_frame, 100.0, width / 2.0, height / 2.0,
+                              [&result, &job] { result = job(); });
+        } else {
+            result = job();
+        }
     }
     // Jobs touch no window: what they leave for it is applied here, on the main thread.
     apply_pending_title();
+    if (!window.job_running) {
+        close_form_of_removed_element(*this);
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "app/vistrel.h"
 
 #include "analysis/check_consistency.h"
+#include "app/form_host.h"
 #include "app/main_layout.h"
 
 Vistrel::Vistrel() {
@@ -14,6 +15,9 @@ int Vistrel::reset_model() {
     // Its nodes name records of the model being dropped.
     trace = Error_trace();
     after_model_reset(views, selection);
+    // The edited element belonged to the model being dropped: its form closes at the next check.
+    forms.edited_kind = edited_nothing;
+    forms.edited_id.clear();
     model = std::make_unique<FBA_model>();
     return 0;
 }
@@ -24,6 +28,9 @@ void Vistrel::rebuild_network() {
     std::string reply;
     on_reaction_status(this, shown.reaction_status, &reply);
     after_network_rebuild(views, selection, network, shown.shown_blocked_elements);
+    if (!window.job_running) {
+        close_form_of_removed_element(*this);
+    }
 }
 
 void Vistrel::node_index_by_name(int& index) const {

@@ -54,8 +54,8 @@ class Vistrel {
     Canvas_rect canvas_rect() const;
     // Sets the title a load left, on the main thread and only when the window exists.
     void apply_pending_title();
-    // A key that acts on the model (a Key_command: deletes, undo, redo). An open edit form stays:
-    // it keeps its element by id.
+    // A key that acts on the model (a Key_command: deletes, undo, redo). An open edit form keeps its
+    // element by id and closes only when that element leaves the model.
     void run_key_command(int command);
 
   private:
@@ -95,7 +95,8 @@ class Vistrel {
     int reset_model();
 
     // Network index: renumbers the visible records, refills the blocked sets from the records'
-    // flags and shows the chosen reaction status.
+    // flags and shows the chosen reaction status. An edit form whose element has left the model
+    // closes here, or at the end of the long job that rebuilt.
     void rebuild_network();
     void node_index_by_name(int& index) const;
     // Menu callback: shows the results of method `status` (0 none) and asks for a redraw.

@@ -31,6 +31,8 @@ struct Window_state {
     Canvas_rect canvas; // the canvas rectangle while there is no layout (windowless runs)
     // Title set by a load, applied on the main thread: the load may run on the worker.
     std::string pending_title;
+    // A long job runs, maybe on the worker: what it leaves for the widgets waits for its end.
+    bool job_running = false;
 
     double indicator_length = 20.0;
     double indicator_thickness = 10.0;

@@ -1,29 +1,36 @@
+#include "app/app_files.h"
+#include "app/file_menu.h"
+#include "app/run_loop_rules.h"
 #include "edit_test_model.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
 
 // Species A, B (compartment c), C (compartment d); R1: A -> B; compartments c, d.
+void fill_forms_model(Vistrel& v) {
+    FBA_model& m = *v.model;
+    m.compartments["c"] = Compartment{"cytosol", ""};
+    m.compartments["d"] = Compartment{"", "c"};
+    add_reaction(m, "R1", {{"A", 2.0}}, {{"B", 1.0}});
+    m.reactions["R1"].upper_bound = 1000.0;
+    m.reactions["R1"].genes = {"g1", "g2"};
+    add_species(m, "C");
+    m.species["C"].compartment = "d";
+    m.species["A"].position = {1.0, 1.0};
+    m.species["B"].position = {3.0, 5.0};
+    m.species["C"].position = {9.0, 9.0};
+    v.rebuild_network();
+}
+
 struct Forms : testing::Test {
     Vistrel v;
-    void SetUp() override {
-        FBA_model& m = *v.model;
-        m.compartments["c"] = Compartment{"cytosol", ""};
-        m.compartments["d"] = Compartment{"", "c"};
-        add_reaction(m, "R1", {{"A", 2.0}}, {{"B", 1.0}});
-        m.reactions["R1"].upper_bound = 1000.0;
-        m.reactions["R1"].genes = {"g1", "g2"};
-        add_species(m, "C");
-        m.species["C"].compartment = "d";
-        m.species["A"].position = {1.0, 1.0};
-        m.species["B"].position = {3.0, 5.0};
-        m.species["C"].position = {9.0, 9.0};
-        v.rebuild_network();
-    }
+    void SetUp() override { fill_forms_model(v); }
 };
 
 } // namespace
@@ -341,4 +348,148 @@ TEST_F(Forms, DanglingCompartmentsAreRefused) {
     v.forms.edit_compartment.outside = "gone";
     EXPECT_EQ(save(v, 6), refused_line());
     EXPECT_EQ(v.model->compartments.count("x"), 0u);
+}
+
+namespace {
+
+using RemovedElementForms = In_temporary_folder;
+using Step = std::function<void(Vistrel&)>;
+
+// Selects the element and runs a command on it.
+Step on_selected(const std::string& id, const Step& command) {
+    return [id, command](Vistrel& v) {
+        v.selection.selected = element_of(v, id);
+        command(v);
+    };
+}
+
+Step key(Key_command command) {
+    return [command](Vistrel& v) { v.run_key_command(static_cast<int>(command)); };
+}
+
+Step menu(void (*callback)(Vistrel*, int, std::string*), int id) {
+    return [callback, id](Vistrel& v) { callback(&v, id, nullptr); };
+}
+
+const Step delete_selected = [](Vistrel& v) { v.delete_selected(); };
+
+const Step delete_outline_d = [](Vistrel& v) {
+    const auto& outlines = v.network.outlines;
+    v.selection.selected = -2 - static_cast<int>(std::distance(outlines.begin(), outlines.find("d")));
+    v.delete_selected();
+};
+
+// A recorded step that adds species N, as the Add Species form's save makes it.
+const Step add_species_n = [](Vistrel& v) {
+    Species species;
+    species.compartment = "c";
+    v.model->set_species("N", "N", species);
+    v.rebuild_network();
+};
+
+// B taken out and brought back: its removal waits to be redone.
+const Step purge_and_restore_b = [](Vistrel& v) {
+    v.model->purge_species({"B"}, true, false);
+    v.model->undo();
+    v.rebuild_network();
+};
+
+} // namespace
+
+// Every command that takes the edited element out of the model closes its form as Cancel does,
+// typed changes and all; a form whose element stays, and an Add form, stay open.
+TEST_F(RemovedElementForms, AnEditFormClosesWhenItsElementLeavesTheModel) {
+    struct Case {
+        const char* name;
+        Step before;        // may be empty
+        const char* opened; // element id, "#d" for compartment d's outline, "+" for Add Species
+        Step command;
+        bool closes;
+    };
+    const std::string saved = path("saved.xml");
+    const Step save_model = [saved](Vistrel& v) { v.save_model(saved); };
+    const Step open_saved = [saved](Vistrel& v) {
+        run_file_entry(v, file_open, {Chooser_action::open, saved});
+    };
+    const Step file_new_entry = [](Vistrel& v) { run_file_entry(v, file_new, Chooser_choice()); };
+    const Case cases[] = {
+        {"Delete of the species", {}, "A", on_selected("A", delete_selected), true},
+        {"Delete key on the species", {}, "B", on_selected("B", key(Key_command::delete_selected)), true},
+        {"Delete of the reaction", {}, "R1", on_selected("R1", delete_selected), true},
+        {"Delete of a species takes the reaction", {}, "R1", on_selected("A", delete_selected), true},
+        {"Shift+Delete of the species", {}, "B", on_selected("B", key(Key_command::remove_species)), true},
+        {"Purge > Selected", {}, "C", on_selected("C", menu(&Vistrel::on_purge_menu, 5)), true},
+        {"Purge > Disconneced species", {}, "C", menu(&Vistrel::on_purge_menu, 2), true},
+        {"Delete of the compartment", {}, "#d", delete_outline_d, true},
+        {"Edit > Undo of its add", add_species_n, "N", menu(&Vistrel::on_edit_menu, 0), true},
+        {"Ctrl+Z of its add", add_species_n, "N", key(Key_command::undo), true},
+        {"Edit > Redo of its removal", purge_and_restore_b, "B", menu(&Vistrel::on_edit_menu, 1), true},
+        {"Ctrl+Y of its removal", purge_and_restore_b, "B", key(Key_command::redo), true},
+        {"File > New", {}, "A", file_new_entry, true},
+        // Another model replaces this one, even though it holds the same id.
+        {"File > Open", save_model, "A", open_saved, true},
+
+        {"Delete of another species", {}, "C", on_selected("A", delete_selected), false},
+        {"Shift+Delete of its product", {}, "R1", on_selected("B", key(Key_command::remove_species)), false},
+        {"Undo of another step", add_species_n, "A", key(Key_command::undo), false},
+        {"Add form while an element goes", {}, "+", on_selected("A", delete_selected), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vistrel v;
+        fill_forms_model(v);
+        testing::internal::CaptureStdout();
+        if (c.before) {
+            c.before(v);
+        }
+        testing::internal::GetCapturedStdout();
+        const std::string opened = c.opened;
+        auto name_field = &Vistrel::on_species_field;
+        if (opened == "+") {
+            Vistrel::open_form(&v, form_add_species, nullptr);
+        } else if (opened == "#d") {
+            edit_compartment(v, "d");
+            name_field = &Vistrel::on_compartment_field;
+        } else {
+            edit_element(v, opened);
+            if (opened == "R1") {
+                name_field = &Vistrel::on_reaction_field;
+            }
+        }
+        const int mode = v.forms.mode;
+        ASSERT_NE(mode, mode_pane);
+        // Typed into "Name:" and ended with Return: the form holds changes.
+        EXPECT_EQ(validate_text(name_field, v, 2, "typed"), "valid");
+        ASSERT_TRUE(v.forms.form_changed);
+
+        testing::internal::CaptureStdout();
+        c.command(v);
+        testing::internal::GetCapturedStdout();
+        if (c.closes) {
+            EXPECT_EQ(v.forms.mode, mode_pane);
+            EXPECT_EQ(v.forms.form_type, form_none);
+            EXPECT_FALSE(v.forms.form_changed);
+        } else {
+            EXPECT_EQ(v.forms.mode, mode);
+            EXPECT_TRUE(v.forms.form_changed);
+        }
+    }
+}
+
+// The form's own save may rename its element: that keeps the form open, and so does a later
+// change that leaves the renamed element in the model; undoing and redoing the rename from
+// elsewhere is a removal like any other.
+TEST_F(Forms, ARenameByTheFormsOwnSaveKeepsItOpen) {
+    edit_element(v, "A");
+    validate_text(&Vistrel::on_species_field, v, 1, "A2");
+    EXPECT_EQ(save(v, 1), "");
+    EXPECT_EQ(v.forms.mode, mode_edit_species);
+    v.selection.selected = element_of(v, "C");
+    v.delete_selected();
+    EXPECT_EQ(v.forms.mode, mode_edit_species);
+    v.run_key_command(static_cast<int>(Key_command::undo)); // C back
+    v.run_key_command(static_cast<int>(Key_command::undo)); // A back under its id
+    EXPECT_EQ(v.forms.mode, mode_edit_species);
+    v.run_key_command(static_cast<int>(Key_command::redo)); // A renamed from elsewhere
+    EXPECT_EQ(v.forms.mode, mode_pane);
 }

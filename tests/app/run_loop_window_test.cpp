@@ -1,5 +1,5 @@
 // The real window fed through the run loop's own turn: Delete and Shift+Delete while a text input
-// is typed into, and the title after New.
+// is typed into, the edit form of an element that leaves the model, and the title after New.
 #include "app/e2e_driver.h"
 #include "app/file_menu.h"
 #include "app/main_layout.h"
@@ -8,6 +8,7 @@
 #include "edit_test_model.h"
 #include "gui/allegro_events.h"
 #include "gui/allegro_fixture.h"
+#include "view/view_transform.h"
 
 #include <allegro5/allegro_x.h>
 #include <gtest/gtest.h>
@@ -92,6 +93,32 @@ class RunLoopWindow : public ::testing::Test {
     }
 
     Input_view<Vistrel>& form() { return *v->layout->forms[v->layout->mode - 1]; }
+
+    // Where an element is drawn now, in display pixels.
+    Point screen_point(const std::string& id) {
+        const int e = element_of(*v, id);
+        return view_transform(v->view, v->canvas_rect())
+            .to_canvas({v->network.positions[0][e], v->network.positions[1][e]});
+    }
+
+    // Points at the element until the picture stands still under the pointer (a form shown on
+    // hover may make room for itself), then clicks it with the right button.
+    void right_click(const std::string& id) {
+        Point at = screen_point(id);
+        for (int tries = 0; tries < 5; ++tries) {
+            turn(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, static_cast<int>(at.first),
+                             static_cast<int>(at.second)));
+            const Point now = screen_point(id);
+            if (now == at) {
+                break;
+            }
+            at = now;
+        }
+        const int x = static_cast<int>(at.first);
+        const int y = static_cast<int>(at.second);
+        turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, 2));
+        turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, 2));
+    }
 };
 
 } // namespace
@@ -185,6 +212,53 @@ TEST_F(RunLoopWindow, DeleteWhileTypingElsewhereKeepsTheSelectedElement) {
     turn(delete_key);
     EXPECT_FALSE(live("R_CO2t"));
     EXPECT_TRUE(live("M_co2_e"));
+}
+
+// Typing leaves the form holding changes, so the information pane does not take the pane back by
+// itself: the deletion closes the form of the element it took.
+TEST_F(RunLoopWindow, DeleteAfterTypingClosesTheFormOfTheDeletedSpecies) {
+    right_click("M_co2_e");
+    ASSERT_EQ(v->selection.selected, element_of(*v, "M_co2_e"));
+    ASSERT_EQ(v->layout->mode, mode_edit_species);
+    Text_input<Vistrel>& name = *form().inputs[1];
+    click(name);
+    ASSERT_TRUE(name.editing);
+    turn(key_event(ALLEGRO_KEY_Q, 'Q'));
+    turn(key_event(ALLEGRO_KEY_ENTER, '\r'));
+    ASSERT_TRUE(v->forms.form_changed);
+    const Button<Vistrel>& save_button = *form().buttons[0];
+    ASSERT_EQ(save_button.label, "Save species");
+    const int save_x = static_cast<int>((save_button.x1 + save_button.x2) / 2.0);
+    const int save_y = static_cast<int>((save_button.y1 + save_button.y2) / 2.0);
+
+    turn(delete_key);
+    EXPECT_FALSE(live("M_co2_e"));
+    EXPECT_FALSE(live("R_CO2t"));
+    EXPECT_EQ(v->layout->mode, mode_pane);
+    EXPECT_FALSE(v->forms.form_changed);
+
+    // Where "Save species" was, a click changes nothing and complains of nothing.
+    const int step = v->model->current_step;
+    testing::internal::CaptureStdout();
+    click_at(save_x, save_y);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.find("CHANGE COULD NOT BE APPLIED"), std::string::npos) << output;
+    EXPECT_EQ(v->model->current_step, step);
+    EXPECT_EQ(v->layout->mode, mode_pane);
+}
+
+// The load runs on the loading animation's worker; the form closes on the main thread after it.
+TEST_F(RunLoopWindow, OpenOfAModelClosesTheEditFormOfTheOneBefore) {
+    edit_element(*v, "M_co2_e");
+    ASSERT_EQ(v->layout->mode, mode_edit_species);
+    validate_text(&Vistrel::on_species_field, *v, 2, "typed");
+    testing::internal::CaptureStdout();
+    run_file_entry(*v, file_open, {Chooser_action::open, example});
+    testing::internal::GetCapturedStdout();
+    settle();
+    EXPECT_TRUE(live("M_co2_e")); // the same id again, in another model
+    EXPECT_EQ(v->layout->mode, mode_pane);
+    EXPECT_FALSE(v->forms.form_changed);
 }
 
 TEST_F(RunLoopWindow, AfterNewTheTitleIsTheApplicationTitleAlone) {
