@@ -38,8 +38,8 @@ bool final_target(const std::string& path, std::string& target) {
 }
 
 // Creates a new file in folder under a short name, so a target name near the length limit still
-// leaves room; -1 when the folder cannot take one.
-int create_temporary(const std::string& folder, std::string& temporary) {
+// leaves room; -1 with the reason in error when the folder cannot take one.
+int create_temporary(const std::string& folder, std::string& temporary, int& error) {
     static unsigned counter = 0;
     // Another process writing into the same folder at the same second differs in its pid.
     const unsigned seed =
@@ -49,20 +49,45 @@ int create_temporary(const std::string& folder, std::string& temporary) {
         std::snprintf(name, sizeof(name), ".qm%08x", seed ^ (++counter * 0x9e3779b9u));
         temporary = folder + "/" + name;
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
+        if (fd >= 0) {
             return fd;
+        }
+        error = errno;
+        if (error != EEXIST) {
+            return -1;
         }
     }
     return -1;
 }
 
-// Lets fill write the file open at fd, checks every write down to the disk and closes it.
-bool fill_and_close(int fd, const File_filler& fill) {
+// Opens the regular file at path for writing without waiting on whatever may stand at the name by
+// now; -1 when it is no regular file, the user may not write it or it is not the file expected.
+int open_regular_for_writing(const std::string& path, const struct stat* expected) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        (expected != nullptr && (opened.st_dev != expected->st_dev || opened.st_ino != expected->st_ino)) ||
+        fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The stream for fd, which is closed when there is none.
+std::FILE* stream_of(int fd) {
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
         close(fd);
-        return false;
     }
+    return file;
+}
+
+// Lets fill write the file, checks every write down to the disk and closes it.
+bool fill_and_close(std::FILE* file, const File_filler& fill) {
     bool ok = fill(file);
     ok = ok && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
     return (std::fclose(file) == 0) && ok;
@@ -80,40 +105,45 @@ bool write_file_atomically(const std::string& path, const File_filler& fill) {
     }
     struct stat old_file {};
     const bool exists = stat(target.c_str(), &old_file) == 0;
-    int in_place = -1;
     if (exists) {
         // The rename needs only the folder: a file the user may not write, or a device, a pipe or a
-        // folder standing at the name, is refused as opening it for writing would have been.
+        // folder standing at the name, is refused as opening it for writing would have been. The
+        // probe is closed at once, so one free descriptor is enough for the temporary file.
         if (!S_ISREG(old_file.st_mode)) {
             return false;
         }
-        in_place = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (in_place < 0) {
+        const int probe = open_regular_for_writing(target, nullptr);
+        if (probe < 0) {
             return false;
         }
+        close(probe);
     }
     std::string temporary;
-    const int fd = create_temporary(folder_of(target), temporary);
+    int error = 0;
+    const int fd = create_temporary(folder_of(target), temporary, error);
     if (fd < 0) {
-        // A folder that takes no new files still lets a file the user may write be written over,
-        // in place and so not atomically; checked again, as the name may stand for another file now.
-        struct stat opened {};
-        if (in_place < 0 || fstat(in_place, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-            fcntl(in_place, F_SETFL, 0) != 0 || ftruncate(in_place, 0) != 0) {
-            if (in_place >= 0) {
-                close(in_place);
-            }
+        // Only a folder the user may not add files to lets a file the user may write be written
+        // over in place, and so not atomically. Any other reason (no space, no inode, a quota, no
+        // descriptor, a read-only file system, name clashes) fails with the old file intact.
+        if (!exists || (error != EACCES && error != EPERM)) {
             return false;
         }
-        return fill_and_close(in_place, fill);
-    }
-    if (in_place >= 0) {
-        close(in_place);
+        const int in_place = open_regular_for_writing(target, &old_file);
+        std::FILE* file = in_place < 0 ? nullptr : stream_of(in_place);
+        if (file == nullptr) {
+            return false;
+        }
+        if (ftruncate(in_place, 0) != 0) {
+            std::fclose(file);
+            return false;
+        }
+        return fill_and_close(file, fill);
     }
     if (exists) {
         fchmod(fd, old_file.st_mode & 07777);
     }
-    bool ok = fill_and_close(fd, fill);
+    std::FILE* file = stream_of(fd);
+    bool ok = file != nullptr && fill_and_close(file, fill);
     ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temporary.c_str());

@@ -11,8 +11,9 @@ using File_filler = std::function<bool(std::FILE* file)>;
 // succeeded, so a failed write leaves an old file as it was. Symbolic links at `path` are followed
 // to the file they finally name, which keeps the links; an existing target that is not a regular
 // file, or that the user may not write, is refused. An existing file keeps its permissions. When
-// the folder takes no new file, an existing file the user may write is written in place, which a
-// failed write leaves damaged. Returns true when written.
+// the user may not add files to the folder, an existing file the user may write is written in
+// place, which a failed write leaves damaged; any other failure to make the new file leaves the
+// old one as it was. Returns true when written.
 bool write_file_atomically(const std::string& path, const File_filler& fill);
 
 bool write_file_atomically(const std::string& path, const std::string& bytes);

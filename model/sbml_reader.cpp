@@ -5,16 +5,34 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
 
-// Reads the whole file; false when it cannot be opened or read, or is no regular file: a pipe
-// would wait for a writer and a device may never end.
+// Whether a file of size bytes may fit in text at all: not when it is larger than the machine's
+// memory and swap together, which no allocation could give (some systems promise it and kill the
+// program once it is used). A file that passes may still not fit; the allocation then says so.
+bool could_hold(off_t size, const std::string& text) {
+    const unsigned long long bytes = size > 0 ? static_cast<unsigned long long>(size) : 0;
+    if (bytes > text.max_size()) {
+        return false;
+    }
+    struct sysinfo memory {};
+    if (sysinfo(&memory) != 0) {
+        return true;
+    }
+    const unsigned long long unit = memory.mem_unit > 0 ? memory.mem_unit : 1;
+    return bytes / unit <= static_cast<unsigned long long>(memory.totalram) + memory.totalswap;
+}
+
+// Reads the whole file; false when it cannot be opened or read, is no regular file (a pipe would
+// wait for a writer and a device may never end) or cannot be held in memory.
 bool read_file(const std::string& path, std::string& text) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -32,13 +50,22 @@ bool read_file(const std::string& path, std::string& text) {
         close(fd);
         return false;
     }
-    if (info.st_size > 0) {
-        text.reserve(static_cast<std::size_t>(info.st_size));
+    if (!could_hold(info.st_size, text)) {
+        std::fclose(file);
+        return false;
     }
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        text.append(buffer, got);
+    try {
+        if (info.st_size > 0) {
+            text.reserve(static_cast<std::size_t>(info.st_size));
+        }
+        char buffer[1 << 16];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+            text.append(buffer, got);
+        }
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        return false;
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
@@ -256,16 +283,10 @@ int read_reactions(const pugi::xml_node& list, FBA_model& model) {
     return load_ok;
 }
 
-} // namespace
-
-int FBA_model::load(const std::string& path) {
-    history.clear();
-    current_step = -1;
-
+// Reads the file at path into model; throws std::bad_alloc when memory runs out on the way.
+int read_model(const std::string& path, FBA_model& model) {
     std::string text;
     if (!read_file(path, text)) {
-        std::printf("\n\n FBA_model::load: Could not load file with the given name!\n\n");
-        std::fflush(stdout);
         return load_unreadable;
     }
     // The text ends at its first NUL byte.
@@ -274,6 +295,9 @@ int FBA_model::load(const std::string& path) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
         document.load_buffer(text.data(), length, pugi::parse_default, pugi::encoding_utf8);
+    if (parsed.status == pugi::status_out_of_memory) {
+        return load_unreadable;
+    }
     if (!parsed) {
         std::size_t offset = parsed.offset > 0 ? static_cast<std::size_t>(parsed.offset) : 0;
         if (offset > length) {
@@ -306,16 +330,16 @@ int FBA_model::load(const std::string& path) {
                         level.value());
         }
         const pugi::xml_attribute id = model_node.attribute("id");
-        model_id = id ? id.value() : "nan";
+        model.model_id = id ? id.value() : "nan";
         const pugi::xml_attribute unit =
             model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
-        flux_unit = unit ? unit.value() : "nan";
-        result = read_compartments(model_node, *this);
+        model.flux_unit = unit ? unit.value() : "nan";
+        result = read_compartments(model_node, model);
     }
     if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfSpecies");
         if (list) {
-            result = read_species(list, *this);
+            result = read_species(list, model);
         } else {
             std::printf("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
             result = load_bad_records;
@@ -324,12 +348,30 @@ int FBA_model::load(const std::string& path) {
     if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfReactions");
         if (list) {
-            result = read_reactions(list, *this);
+            result = read_reactions(list, model);
         } else {
             std::printf(
                 "\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
             result = load_no_reactions;
         }
+    }
+    return result;
+}
+
+} // namespace
+
+int FBA_model::load(const std::string& path) {
+    history.clear();
+    current_step = -1;
+    int result = load_unreadable;
+    try {
+        result = read_model(path, *this);
+    } catch (const std::bad_alloc&) {
+        // A file too large for the memory left is refused like one that cannot be read.
+        result = load_unreadable;
+    }
+    if (result == load_unreadable) {
+        std::printf("\n\n FBA_model::load: Could not load file with the given name!\n\n");
     }
     if (result != load_ok) {
         std::fflush(stdout);

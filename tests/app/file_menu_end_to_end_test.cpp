@@ -1,6 +1,8 @@
 // File menu of the real program under the tests' X server: Save as to a new name and over an
-// existing one, Open of a missing file, Quit.
+// existing one, Open of a missing file, Quit; a model too large for memory named at the start and
+// opened.
 #include "app/e2e_driver.h"
+#include "tests/model/file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +193,60 @@ TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
     const std::string line = "\n\nThe execution was successful!\n\n";
     ASSERT_GE(out.size(), line.size());
     EXPECT_EQ(out.substr(out.size() - line.size()), line);
+}
+
+// Named at the start (read before the window opens) and opened through File > Open (read by the
+// loading job's worker): a model larger than memory is refused with the reader's line, the program
+// goes on, and the model that was open stays open.
+TEST(FileMenuEndToEnd, AModelLargerThanMemoryIsRefusedAtTheStartAndOnOpen) {
+    e2e::X_server x_server;
+    if (!e2e::have_x_tools() || !x_server.start()) {
+        GTEST_SKIP() << "needs an X display, Xvfb, xdotool and xwd";
+    }
+    ASSERT_TRUE(e2e::key_repeat_off());
+    const std::string program = e2e::own_folder() + "/quillmap";
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+    const e2e::Run_folder run("e2e_larger_than_memory");
+    const std::string& folder = run.path;
+    const Removed_at_end removed{folder + "/big.xml"};
+    if (!make_file_larger_than_memory(folder + "/big.xml")) {
+        GTEST_SKIP() << "the file system makes no sparse file larger than this machine's memory";
+    }
+    e2e::Process p;
+    e2e::start(p, program, {"big.xml"}, folder, "larger_than_memory");
+    // Nothing loaded: the window has Allegro's own title, the program's name, or the application's.
+    const unsigned long window = e2e::find_window("^quillmap( 2.0)?$", e2e::patience);
+    ASSERT_NE(window, 0u) << p.out() << p.err();
+    const std::string refused = "\n\n FBA_model::load: Could not load file with the given name!\n\n";
+    EXPECT_EQ(count_of(p.out(), refused), 1);
+    const std::string shot = folder + "/shot.xwd";
+
+    // The example opened: the loading job works, and its network is drawn.
+    ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 1, shot));
+    unsigned long chooser = e2e::find_window("^Open model$", e2e::patience);
+    ASSERT_NE(chooser, 0u);
+    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "examples/example_network.xml", shot));
+    const std::string example_title = "/examples/example_network.xml - Quillmap 2.0$";
+    ASSERT_NE(e2e::find_window(example_title, e2e::patience), 0u) << e2e::window_title(window);
+    ASSERT_GE(e2e::count_colour(e2e::wait_for_colour(window, shot, 0, 255, 0, 20, e2e::patience), 0, 255, 0),
+              20);
+
+    // The big file opened: refused by the job, the example stays, drawn and named in the title.
+    ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 1, shot));
+    chooser = e2e::find_window("^Open model$", e2e::patience);
+    ASSERT_NE(chooser, 0u);
+    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "big.xml", shot));
+    EXPECT_TRUE(e2e::wait_until([&] { return count_of(p.out(), refused) >= 2; }, e2e::patience)) << p.err();
+    EXPECT_TRUE(e2e::wait_for_window_gone("^Open model$", e2e::patience));
+    EXPECT_GE(e2e::count_colour(e2e::wait_for_colour(window, shot, 0, 255, 0, 20, e2e::patience), 0, 255, 0),
+              20);
+    EXPECT_NE(e2e::visible_window(example_title), 0u) << e2e::window_title(window);
+
+    ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 7, shot));
+    ASSERT_TRUE(p.wait_for_exit(e2e::patience)) << "the program did not end after File > Quit";
+    ASSERT_TRUE(WIFEXITED(p.status));
+    EXPECT_EQ(WEXITSTATUS(p.status), 0) << p.err();
+    EXPECT_EQ(count_of(p.out(), refused), 2);
+    EXPECT_EQ(count_of(p.out(), "Opened Model:"), 1);
+    EXPECT_EQ(p.err().find("the job stopped"), std::string::npos) << p.err();
 }

@@ -2,6 +2,7 @@
 #include "app/app_files.h"
 #include "app/file_menu.h"
 #include "app/vistrel.h"
+#include "tests/model/file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,25 @@ TEST_F(FileMenu, OpenSwapsInOnlyAReadableModel) {
     EXPECT_EQ(v.network.reaction_count, 1);
     EXPECT_EQ(v.window.model_file, path("one.xml"));
     EXPECT_NE(output.find("Opened Model:"), std::string::npos);
+}
+
+TEST_F(FileMenu, OpenRefusesAModelLargerThanMemory) {
+    if (!make_file_larger_than_memory(path("big.xml"))) {
+        GTEST_SKIP() << "the file system makes no sparse file larger than this machine's memory";
+    }
+    Vistrel v;
+    add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    run(v, file_save_as, {Chooser_action::save, path("one.xml")});
+    v.rebuild_network();
+    const FBA_model* before = v.model.get();
+    const int nodes = v.network.node_count;
+
+    run(v, file_open, {Chooser_action::open, path("big.xml")});
+    EXPECT_EQ(output, "\n\n FBA_model::load: Could not load file with the given name!\n\n");
+    EXPECT_EQ(v.model.get(), before);
+    EXPECT_EQ(v.model->reactions.count("R1"), 1u);
+    EXPECT_EQ(v.network.node_count, nodes);
+    EXPECT_EQ(v.window.model_file, path("one.xml"));
 }
 
 TEST_F(FileMenu, SaveWritesUnderTheCurrentName) {

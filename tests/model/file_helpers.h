@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -28,6 +30,35 @@ inline void write_text(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
+
+// Makes path a sparse file larger than the machine's memory and swap together, as large as the file
+// system allows; false when it allows none that large.
+inline bool make_file_larger_than_memory(const std::string& path) {
+    struct sysinfo memory {};
+    if (sysinfo(&memory) != 0) {
+        return false;
+    }
+    const unsigned long long unit = memory.mem_unit > 0 ? memory.mem_unit : 1;
+    const unsigned long long total =
+        (static_cast<unsigned long long>(memory.totalram) + memory.totalswap) * unit;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool made = false;
+    for (int shift = 62; shift >= 32 && !made; --shift) {
+        const unsigned long long size = 1ull << shift;
+        made = size > total && ftruncate(fd, static_cast<off_t>(size)) == 0;
+    }
+    close(fd);
+    return made;
+}
+
+// Removes the file at the end of the scope, so no huge sparse file stays behind.
+struct Removed_at_end {
+    std::string path;
+    ~Removed_at_end() { std::remove(path.c_str()); }
+};
 
 struct Console_result {
     int result;

@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -117,6 +122,119 @@ TEST(SbmlReader, OnlyRegularFilesAreRead) {
     EXPECT_EQ(load_captured(model, dir + "/link_to_model.xml").result, 0);
     EXPECT_EQ(model.model_id, "reader_cases");
     close(listener);
+}
+
+TEST(SbmlReader, AFileLargerThanMemoryIsRefused) {
+    const std::string path = temp_path("larger_than_memory.xml");
+    const Removed_at_end removed{path};
+    if (!make_file_larger_than_memory(path)) {
+        GTEST_SKIP() << "the file system makes no sparse file larger than this machine's memory";
+    }
+    FBA_model model;
+    model.model_id = "kept";
+    const Console_result loaded = load_captured(model, path);
+    EXPECT_EQ(loaded.result, 1);
+    EXPECT_EQ(loaded.output, "\n\n FBA_model::load: Could not load file with the given name!\n\n");
+    EXPECT_EQ(model.model_id, "kept");
+    EXPECT_TRUE(model.species.empty());
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+void* no_memory(std::size_t) {
+    return nullptr;
+}
+
+// Runs a load in a child process whose memory is cut short by limit, standard output going to
+// out; returns the load's result, or -1 when the child did not exit.
+int load_in_child(const std::string& path, const std::string& out, const std::function<void()>& limit) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        if (std::freopen(out.c_str(), "w", stdout) == nullptr) {
+            _exit(99);
+        }
+        // Whatever happens, the child never goes back into the test runner.
+        try {
+            limit();
+            FBA_model model;
+            const int result = model.load(path);
+            std::fflush(stdout);
+            _exit(result < 0 ? 100 - result : result);
+        } catch (...) {
+            _exit(97);
+        }
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// Memory that runs out while the text is read or parsed refuses the file like one that cannot be
+// read; the limit is set in a child process, relative to what it uses already.
+TEST(SbmlReader, MemoryRunningOutWhileReadingRefusesTheFile) {
+    const std::string sparse = temp_path("gigabyte.xml");
+    const Removed_at_end removed{sparse};
+    {
+        const int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const bool made = ftruncate(fd, off_t(1) << 30) == 0;
+        close(fd);
+        if (!made) {
+            GTEST_SKIP() << "the file system makes no sparse file of a gigabyte";
+        }
+    }
+    const auto address_space_nearly_used = [] {
+        std::ifstream statm("/proc/self/statm");
+        unsigned long long pages = 0;
+        statm >> pages;
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (64ull << 20));
+        if (setrlimit(RLIMIT_AS, &limit) != 0) {
+            _exit(98);
+        }
+    };
+    const auto parser_without_memory = [] { pugi::set_memory_management_functions(no_memory, std::free); };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::function<void()> limit;
+    };
+    const Case cases[] = {
+        {"reading", sparse, address_space_nearly_used},
+        {"parsing", data_dir + "/reader_cases.xml", parser_without_memory},
+    };
+    for (const Case& c : cases) {
+        if (sanitized && c.file == sparse) {
+            // The sanitizer's allocator ends the program on a failed allocation instead of throwing.
+            continue;
+        }
+        const std::string out = temp_path(std::string("out_of_memory_") + c.name + ".txt");
+        EXPECT_EQ(load_in_child(c.file, out, c.limit), 1) << c.name;
+        EXPECT_EQ(read_text(out), "\n\n FBA_model::load: Could not load file with the given name!\n\n")
+            << c.name;
+        std::remove(out.c_str());
+    }
 }
 
 TEST(SbmlReader, DuplicateIdsAreNamedAndSkipped) {
