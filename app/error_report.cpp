@@ -1,7 +1,5 @@
 #include "app/error_report.h"
 
-#include "model/sbml_text.h"
-
 #include <pugixml.hpp>
 
 #include <map>
@@ -55,14 +53,18 @@ int cycle_source(const Error_trace& trace, int species, int reaction) {
 
 } // namespace
 
-std::string error_tracing_report(const Error_trace& trace, const std::vector<std::string>& check_ids) {
+std::string error_tracing_report(const Error_trace& trace, const std::vector<std::string>& check_ids,
+                                 Written_ids written) {
     auto named = [&](int node) { return node >= 0 && static_cast<std::size_t>(node) < check_ids.size(); };
-    // Ids as the saved model writes them, so that the report stays XML a strict reader takes.
-    auto id_of = [&](int node) {
-        std::string id = check_ids[static_cast<std::size_t>(node)];
-        make_xml_id(id);
-        return id;
-    };
+    // Ids as the saved model writes them, so that the report names what the file names and stays
+    // XML a strict reader takes. Named in the check's order first: an id an edit has taken out of
+    // the model since gets the same name whichever nodes the results hold.
+    std::vector<std::string> ids;
+    ids.reserve(check_ids.size());
+    for (const std::string& id : check_ids) {
+        ids.push_back(written.name(id));
+    }
+    auto id_of = [&](int node) { return ids[static_cast<std::size_t>(node)]; };
 
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);

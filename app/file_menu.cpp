@@ -137,7 +137,8 @@ int Vistrel::save_svg(std::string file_name) {
 
 void Vistrel::save_error_tracing(std::string file_name) {
     // Built first: a failure on the way leaves no half-written file.
-    const std::string report = error_tracing_report(trace, check.check_ids);
+    const std::string report =
+        error_tracing_report(trace, check.check_ids, model ? Written_ids(*model) : Written_ids());
     if (!write_file_atomically(file_name, report)) {
         std::printf("\n%s (error tracing) could not be saved!\n", file_name.c_str());
     }

@@ -1,6 +1,7 @@
 #include "model/atomic_file.h"
 #include "model/fba_model.h"
 #include "model/sbml_text.h"
+#include "model/written_ids.h"
 
 #include <pugixml.hpp>
 
@@ -27,30 +28,40 @@ class Checked_writer : public pugi::xml_writer {
     bool failed_ = false;
 };
 
-// Makes every text of the document what XML 1.0 allows in UTF-8 and remembers the first element
-// that needed it, by its kind and its id as written.
+// Makes every text of the document what XML 1.0 allows in UTF-8, writes each id as `Written_ids`
+// names it, and remembers the first element that needed either, by its kind and its id as written,
+// and the elements whose ids had to take a number to stay apart from another id.
 class Xml_texts {
   public:
+    explicit Xml_texts(const FBA_model& model) : ids_(model) {}
     std::string text(std::string value) {
         changed_ = make_xml_text(value) || changed_;
         return value;
     }
-    std::string id(std::string value) {
-        changed_ = make_xml_id(value) || changed_;
-        return value;
+    std::string id(const std::string& value) {
+        std::string written = ids_.name(value);
+        changed_ = changed_ || written != value;
+        return written;
     }
-    // Closes an element's texts.
-    void element(const char* kind, const std::string& written_id) {
+    // Closes an element's texts; id is the element's own id as the model holds it.
+    void element(const char* kind, const std::string& id) {
+        const std::string written = ids_.name(id);
         if (changed_ && first_.empty()) {
-            first_ = std::string(kind) + " " + written_id;
+            first_ = std::string(kind) + " " + written;
+        }
+        if (ids_.suffixed(id)) {
+            suffixed_ += (suffixed_.empty() ? "" : ", ") + std::string(kind) + " " + written;
         }
         changed_ = false;
     }
     const std::string& first_changed() const { return first_; }
+    const std::string& suffixed() const { return suffixed_; }
 
   private:
+    Written_ids ids_;
     bool changed_ = false;
     std::string first_;
+    std::string suffixed_;
 };
 
 void add_parameter(pugi::xml_node& list, const char* id, double value) {
@@ -89,9 +100,7 @@ void add_references(pugi::xml_node& reaction, const char* name,
     }
 }
 
-// Returns the first element whose texts had to be made valid XML, or an empty text.
-std::string build_document(const FBA_model& model, pugi::xml_document& document) {
-    Xml_texts texts;
+void build_document(const FBA_model& model, pugi::xml_document& document, Xml_texts& texts) {
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
@@ -103,11 +112,11 @@ std::string build_document(const FBA_model& model, pugi::xml_document& document)
     pugi::xml_node model_node = sbml.append_child("model");
     const std::string model_id = texts.id(model.model_id);
     model_node.append_attribute("id") = model_id.c_str();
-    texts.element("model", model_id);
+    texts.element("model", model.model_id);
     const std::string flux_unit = texts.id(model.flux_unit);
     model_node.append_child("listOfUnitDefinitions").append_child("unitDefinition").append_attribute("id") =
         flux_unit.c_str();
-    texts.element("unitDefinition", flux_unit);
+    texts.element("unitDefinition", model.flux_unit);
 
     pugi::xml_node compartments = model_node.append_child("listOfCompartments");
     for (const auto& entry : model.compartments) {
@@ -118,7 +127,7 @@ std::string build_document(const FBA_model& model, pugi::xml_document& document)
         if (!entry.second.outside.empty()) {
             node.append_attribute("outside") = texts.id(entry.second.outside).c_str();
         }
-        texts.element("compartment", id);
+        texts.element("compartment", entry.first);
     }
 
     pugi::xml_node species_list = model_node.append_child("listOfSpecies");
@@ -141,7 +150,7 @@ std::string build_document(const FBA_model& model, pugi::xml_document& document)
         if (species.boundary_condition) {
             node.append_attribute("boundaryCondition") = "true";
         }
-        texts.element("species", id);
+        texts.element("species", entry.first);
     }
 
     pugi::xml_node reactions = model_node.append_child("listOfReactions");
@@ -165,9 +174,8 @@ std::string build_document(const FBA_model& model, pugi::xml_document& document)
         add_references(node, "listOfReactants", reaction.reactants, texts);
         add_references(node, "listOfProducts", reaction.products, texts);
         add_kinetic_law(node, reaction);
-        texts.element("reaction", id);
+        texts.element("reaction", entry.first);
     }
-    return texts.first_changed();
 }
 
 } // namespace
@@ -177,7 +185,8 @@ int FBA_model::save_sbml(const std::string& path) {
         return save_failed;
     }
     pugi::xml_document document;
-    const std::string changed = build_document(*this, document);
+    Xml_texts texts(*this);
+    build_document(*this, document, texts);
     // Streamed: a large model is not held twice in memory.
     const bool saved = write_file_atomically(path, [&document](std::FILE* file) {
         Checked_writer writer(file);
@@ -187,10 +196,14 @@ int FBA_model::save_sbml(const std::string& path) {
     if (!saved) {
         return save_failed;
     }
-    if (!changed.empty()) {
+    if (!texts.first_changed().empty()) {
+        std::string escapes = "_xHH_ for each bad byte of an id";
+        if (!texts.suffixed().empty()) {
+            escapes += ", and _2, _3, ... after an id that this made equal to another: " + texts.suffixed();
+        }
         std::printf("\n Warning! In FBA_model::save_sbml %s holds text that is not valid XML 1.0 in UTF-8! "
-                    "Written with U+FFFD for each bad character (_xHH_ for each bad byte of an id).\n",
-                    changed.c_str());
+                    "Written with U+FFFD for each bad character (%s).\n",
+                    texts.first_changed().c_str(), escapes.c_str());
     }
     print_model_box("Saved Model:", *this);
     return save_ok;

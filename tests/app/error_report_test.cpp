@@ -7,6 +7,7 @@
 #include "app/vistrel.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <new>
 #include <string>
@@ -63,22 +64,22 @@ TEST(ErrorReport, CycleExample) {
     Vistrel v;
     add_cycle_example(*v.model);
     checked(v);
-    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), cycle_report);
+    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids, Written_ids(*v.model)), cycle_report);
 
     // The results keep the check's numbering; a rebuild with a hidden record renumbers only the view.
     v.model->reactions["EX_D"].hidden = true;
     v.rebuild_network();
-    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), cycle_report);
+    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids, Written_ids(*v.model)), cycle_report);
 }
 
 TEST(ErrorReport, EmptyWithoutBlockedReactionsAndAfterReset) {
     Vistrel v;
-    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), empty_report);
+    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids, Written_ids(*v.model)), empty_report);
     add_cycle_example(*v.model);
     checked(v);
     // Whatever a later check on the empty model leaves, the reset itself drops the results.
     v.reset_model();
-    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids), empty_report);
+    EXPECT_EQ(error_tracing_report(v.trace, v.check.check_ids, Written_ids(*v.model)), empty_report);
 }
 
 TEST(ErrorReport, CyclesNumberedInTheOrderFirstMet) {
@@ -95,7 +96,7 @@ TEST(ErrorReport, CyclesNumberedInTheOrderFirstMet) {
     trace.species_cycles[5].reactions[2] = {-2, 4};
     trace.error_groups[4] = {{}, {3, 5}};
     trace.error_groups[9] = {{1}, {4}};
-    EXPECT_EQ(error_tracing_report(trace, ids),
+    EXPECT_EQ(error_tracing_report(trace, ids, Written_ids()),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<algorithm name=\"RodovUreruz\" version=\"1\">\n"
               "\t<blocked_reactions>\n"
@@ -128,23 +129,33 @@ TEST(ErrorReport, CyclesNumberedInTheOrderFirstMet) {
               "</algorithm>\n");
 }
 
-// Ids hold whatever a lenient load took: the report writes them as the saved model does, so that it
-// stays XML a strict reader takes.
-TEST(ErrorReport, IdsXmlForbidsAreWrittenAsTheModelWritesThem) {
-    const std::vector<std::string> ids = {"R_caf\xE9", std::string("M_a\x01")};
+// Ids hold whatever a lenient load took: the report names them as a save of the model writes them, so
+// that it stays XML a strict reader takes and names what the saved file names. M_a + 0xFF is saved
+// with a suffix, as M_a_xFF_ is another species; an id the model no longer holds takes no name of the
+// model's.
+TEST(ErrorReport, IdsAreWrittenAsTheSavedModelWritesThem) {
+    const std::vector<std::string> ids = {"R_caf\xE9", "M_a\xFF", "M_a_xFF_", std::string("M_b\x01")};
+    FBA_model model;
+    model.reactions["R_caf\xE9"];
+    model.species["M_a\xFF"];
+    model.species["M_a_xFF_"];
+    model.species["M_b_x01_"];
     Error_trace trace;
-    trace.reaction_errors[0] = {{1, error_source}};
-    EXPECT_EQ(error_tracing_report(trace, ids), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                "<algorithm name=\"RodovUreruz\" version=\"1\">\n"
-                                                "\t<blocked_reactions>\n"
-                                                "\t\t<reaction id=\"R_caf_xE9_\">\n"
-                                                "\t\t\t<error_sources>\n"
-                                                "\t\t\t\t<species id=\"M_a_x01_\" error_type=\"source\" />\n"
-                                                "\t\t\t</error_sources>\n"
-                                                "\t\t</reaction>\n"
-                                                "\t</blocked_reactions>\n"
-                                                "\t<blocking_cycles />\n"
-                                                "</algorithm>\n");
+    trace.reaction_errors[0] = {{1, error_source}, {2, error_stoichiometry}, {3, error_source}};
+    EXPECT_EQ(error_tracing_report(trace, ids, Written_ids(model)),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<algorithm name=\"RodovUreruz\" version=\"1\">\n"
+              "\t<blocked_reactions>\n"
+              "\t\t<reaction id=\"R_caf_xE9_\">\n"
+              "\t\t\t<error_sources>\n"
+              "\t\t\t\t<species id=\"M_a_xFF__2\" error_type=\"source\" />\n"
+              "\t\t\t\t<species id=\"M_a_xFF_\" error_type=\"stoichiometry\" />\n"
+              "\t\t\t\t<species id=\"M_b_x01__2\" error_type=\"source\" />\n"
+              "\t\t\t</error_sources>\n"
+              "\t\t</reaction>\n"
+              "\t</blocked_reactions>\n"
+              "\t<blocking_cycles />\n"
+              "</algorithm>\n");
 }
 
 class ErrorReportFile : public In_temporary_folder {};
@@ -243,6 +254,44 @@ TEST_F(ErrorReportFile, EmptyAfterACheckThatThrows) {
         Vistrel::on_reaction_status(&v, status_fba, &reply);
         EXPECT_EQ(v.shown.shown_blocked_elements, shown.shown_blocked_elements) << stage;
     }
+}
+
+// Saved side by side, the model and the report name each element by the same id: every species and
+// reaction of the report is, in the saved model, the element the check meant.
+TEST_F(ErrorReportFile, NamesTheElementsOfTheSavedModel) {
+    Vistrel v;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(v.load_model(std::string(QM_TEST_DATA) + "/fuzz/escaped_ids_equal_to_others.xml"), 0);
+    run_file_entry(v, file_save_as, {Chooser_action::save, path("model.xml")});
+    run_file_entry(v, file_save_error_tracing, {Chooser_action::save, path("trace.xml")});
+    FBA_model saved;
+    ASSERT_EQ(saved.load(path("model.xml")), 0);
+    testing::internal::GetCapturedStdout();
+
+    // The element each report entry should name, in the report's order.
+    std::vector<std::pair<bool, std::string>> meant; // (is a reaction, name)
+    auto name_of = [&](int node) {
+        const std::string& id = v.check.check_ids.at(static_cast<std::size_t>(node));
+        return node < v.check.check_reactions ? std::make_pair(true, v.model->reactions.at(id).name)
+                                              : std::make_pair(false, v.model->species.at(id).name);
+    };
+    for (const auto& entry : v.trace.reaction_errors) {
+        meant.push_back(name_of(entry.first));
+        for (const auto& pair : entry.second) {
+            meant.push_back(name_of(pair.first));
+        }
+    }
+    ASSERT_FALSE(meant.empty());
+    pugi::xml_document report;
+    ASSERT_TRUE(report.load_file(path("trace.xml").c_str()));
+    std::vector<std::pair<bool, std::string>> named;
+    for (pugi::xml_node reaction : report.child("algorithm").child("blocked_reactions").children("reaction")) {
+        named.emplace_back(true, saved.reactions.at(reaction.attribute("id").value()).name);
+        for (pugi::xml_node species : reaction.child("error_sources").children("species")) {
+            named.emplace_back(false, saved.species.at(species.attribute("id").value()).name);
+        }
+    }
+    EXPECT_EQ(named, meant);
 }
 
 TEST_F(ErrorReportFile, FailedWriteSaysSo) {

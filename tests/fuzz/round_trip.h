@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/fba_model.h"
-#include "model/sbml_text.h"
+#include "model/written_ids.h"
 
 #include <cmath>
 #include <map>
@@ -68,6 +68,19 @@ inline std::string model_difference(const FBA_model& a, const FBA_model& b) {
     if (found.empty()) {
         found = different_ids("reaction", a.reactions, b.reactions);
     }
+    for (auto i = a.compartments.begin(); found.empty() && i != a.compartments.end(); ++i) {
+        const std::string& other = b.compartments.at(i->first).outside;
+        if (i->second.outside != other) {
+            found = "compartment " + i->first + ": outside '" + i->second.outside + "' came back as '" + other + "'";
+        }
+    }
+    for (auto i = a.species.begin(); found.empty() && i != a.species.end(); ++i) {
+        const std::string& other = b.species.at(i->first).compartment;
+        if (i->second.compartment != other) {
+            found = "species " + i->first + ": compartment '" + i->second.compartment + "' came back as '" +
+                    other + "'";
+        }
+    }
     for (auto i = a.reactions.begin(); found.empty() && i != a.reactions.end(); ++i) {
         const Reaction& r = i->second;
         const Reaction& other = b.reactions.at(i->first);
@@ -91,26 +104,48 @@ inline std::string model_difference(const FBA_model& a, const FBA_model& b) {
     return found;
 }
 
-// Records keyed by their ids as the writer puts them into the file.
+// The model with every id as the save writes it. Records that the save would write under one id
+// would also meet under one key here and hide the loss on both sides: the first such is named in
+// lost.
+struct Written_model {
+    FBA_model model;
+    std::string lost;
+};
+
 template <typename Record>
-std::map<std::string, Record> as_written(const std::map<std::string, Record>& records) {
+std::map<std::string, Record> as_written(const std::string& kind, const std::map<std::string, Record>& records,
+                                         Written_ids& ids, std::string& lost) {
     std::map<std::string, Record> written;
     for (const auto& entry : records) {
-        std::string id = entry.first;
-        make_xml_id(id);
-        written.emplace(std::move(id), entry.second);
+        const std::string id = ids.name(entry.first);
+        if (!written.emplace(id, entry.second).second && lost.empty()) {
+            lost = kind + " id '" + entry.first + "' is written as '" + id + "', as another one is";
+        }
     }
     return written;
 }
 
-inline FBA_model as_written(const FBA_model& model) {
-    FBA_model written;
-    written.compartments = as_written(model.compartments);
-    written.species = as_written(model.species);
-    written.reactions = as_written(model.reactions);
-    for (auto& entry : written.reactions) {
-        entry.second.reactants = as_written(entry.second.reactants);
-        entry.second.products = as_written(entry.second.products);
+inline Written_model as_written(const FBA_model& model) {
+    Written_ids ids(model);
+    Written_model written;
+    std::string& lost = written.lost;
+    written.model.compartments = as_written("compartment", model.compartments, ids, lost);
+    for (auto& entry : written.model.compartments) {
+        if (!entry.second.outside.empty()) {
+            entry.second.outside = ids.name(entry.second.outside);
+        }
+    }
+    written.model.species = as_written("species", model.species, ids, lost);
+    for (auto& entry : written.model.species) {
+        if (!entry.second.compartment.empty()) {
+            entry.second.compartment = ids.name(entry.second.compartment);
+        }
+    }
+    written.model.reactions = as_written("reaction", model.reactions, ids, lost);
+    for (auto& entry : written.model.reactions) {
+        const std::string reaction = "reaction " + entry.first + ": ";
+        entry.second.reactants = as_written(reaction + "reactant", entry.second.reactants, ids, lost);
+        entry.second.products = as_written(reaction + "product", entry.second.products, ids, lost);
     }
     return written;
 }
@@ -133,6 +168,7 @@ inline Round_trip round_trip(const std::string& input, const std::string& saved)
         trip.difference = "the saved file loads with " + std::to_string(trip.again_result);
         return trip;
     }
-    trip.difference = model_difference(as_written(trip.first), again);
+    const Written_model written = as_written(trip.first);
+    trip.difference = written.lost.empty() ? model_difference(written.model, again) : written.lost;
     return trip;
 }

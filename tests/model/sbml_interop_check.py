@@ -2,6 +2,7 @@
 
 Usage: sbml_interop_check.py ORIGINAL SAVED
        sbml_interop_check.py --strict SAVED   (libSBML without errors and xmllint --noout only)
+libSBML's errors include those of its identifier checks (unique ids, references that resolve).
 Exit 0 when they agree, 1 with the differences on stderr, 77 when libSBML, COBRApy or xmllint is
 missing.
 """
@@ -29,6 +30,13 @@ logging.disable(logging.WARNING)
 
 def libsbml_errors(path):
     document = libsbml.readSBMLFromFile(path)
+    # Reading alone does not look at the ids: check that they are unique and that references find them.
+    for category in (libsbml.LIBSBML_CAT_GENERAL_CONSISTENCY, libsbml.LIBSBML_CAT_UNITS_CONSISTENCY,
+                     libsbml.LIBSBML_CAT_MATHML_CONSISTENCY, libsbml.LIBSBML_CAT_SBO_CONSISTENCY,
+                     libsbml.LIBSBML_CAT_OVERDETERMINED_MODEL, libsbml.LIBSBML_CAT_MODELING_PRACTICE):
+        document.setConsistencyChecks(category, False)
+    document.setConsistencyChecks(libsbml.LIBSBML_CAT_IDENTIFIER_CONSISTENCY, True)
+    document.checkConsistency()
     errors = []
     for i in range(document.getNumErrors()):
         error = document.getError(i)

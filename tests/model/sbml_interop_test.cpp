@@ -73,20 +73,24 @@ TEST_P(SbmlInterop, LibsbmlAndCobrapyReadTheSavedModelAsTheOriginal) {
 }
 
 // Bad bytes and references to characters XML forbids, which a lenient load takes, are saved as a
-// file that libSBML reads without an error and libxml2 finds well-formed.
+// file that libSBML reads without an error and libxml2 finds well-formed; ids whose bad bytes
+// written as "_xHH_" would give an id the file already has are saved apart, so libSBML finds
+// every id unique.
 TEST(SbmlInterop, TextXmlForbidsIsSavedAsAFileStrictReadersTake) {
     if (access(python, X_OK) != 0) {
         GTEST_SKIP() << "no " << python;
     }
-    const std::string saved =
-        testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_not_xml_text.xml";
-    FBA_model model;
-    ASSERT_EQ(load_quietly(model, std::string(QM_TEST_DATA) + "/not_xml_text.xml"), 0);
-    ASSERT_EQ(save_captured(model, saved).result, 0);
-    const Check_run check = run_interop_check("--strict '" + saved + "'");
-    if (check.status == 77) {
-        GTEST_SKIP() << check.output;
+    for (const char* name : {"not_xml_text.xml", "fuzz/escaped_ids_equal_to_others.xml"}) {
+        const std::string saved =
+            testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_not_xml_text.xml";
+        FBA_model model;
+        ASSERT_EQ(load_quietly(model, std::string(QM_TEST_DATA) + "/" + name), 0) << name;
+        ASSERT_EQ(save_captured(model, saved).result, 0) << name;
+        const Check_run check = run_interop_check("--strict '" + saved + "'");
+        if (check.status == 77) {
+            GTEST_SKIP() << check.output;
+        }
+        EXPECT_EQ(check.status, 0) << name << "\n" << check.output;
+        std::remove(saved.c_str());
     }
-    EXPECT_EQ(check.status, 0) << check.output;
-    std::remove(saved.c_str());
 }

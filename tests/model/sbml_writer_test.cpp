@@ -243,10 +243,50 @@ TEST(SbmlWriter, TextXmlForbidsIsReplacedWithOneWarning) {
     EXPECT_EQ(read_text(dir + "/again.xml"), read_text(dir + "/saved.xml"));
 }
 
+// Ids whose bad bytes, written as "_xHH_", would give an id the file already has: another species
+// (M_a + 0xFF and M_a_xFF_), a reaction, or another id with bad bytes. Each takes a suffix, every
+// reference follows it, and the warning names them.
+TEST(SbmlWriter, EscapedIdsThatEqualOthersAreWrittenApart) {
+    const std::string dir = fresh_dir("escaped_ids");
+    FBA_model model;
+    ASSERT_EQ(load_quietly(model, data_dir + "/fuzz/escaped_ids_equal_to_others.xml"), 0);
+    ASSERT_EQ(model.species.size(), 5u);
+    const Console_result saved = save_captured(model, dir + "/saved.xml");
+    ASSERT_EQ(saved.result, 0);
+    EXPECT_EQ(read_text(dir + "/saved.xml"), read_text(data_dir + "/goldens/writer_escaped_ids.xml"));
+    EXPECT_EQ(saved.output, read_text(data_dir + "/goldens/saved_box_escaped_ids.out"));
+
+    FBA_model back;
+    const Console_result loaded = load_captured(back, dir + "/saved.xml");
+    ASSERT_EQ(loaded.result, 0);
+    EXPECT_EQ(loaded.output.find("already read"), std::string::npos) << loaded.output;
+    const std::map<std::string, std::string> names{{"M_a_xFF__2", "A"},        {"M_a_xFF_", "B"},
+                                                   {"M_c_xE9__2", "C"},        {"M_d_xFF__xFE__2", "D"},
+                                                   {"M_d_xFF__xFE_", "E"}};
+    ASSERT_EQ(back.species.size(), names.size());
+    for (const auto& name : names) {
+        EXPECT_EQ(back.species.at(name.first).name, name.second) << name.first;
+    }
+    EXPECT_EQ(back.species.at("M_c_xE9__2").compartment, "e_xFF_");
+    using Side = std::map<std::string, double>;
+    EXPECT_EQ(back.reactions.at("R_ab").reactants, (Side{{"M_a_xFF__2", 1.0}}));
+    EXPECT_EQ(back.reactions.at("R_ab").products, (Side{{"M_a_xFF_", 1.0}}));
+    EXPECT_EQ(back.reactions.at("M_c_xE9_").reactants, (Side{{"M_a_xFF_", 1.0}}));
+    EXPECT_EQ(back.reactions.at("M_c_xE9_").products, (Side{{"M_c_xE9__2", 1.0}}));
+    EXPECT_EQ(back.reactions.at("R_de").reactants, (Side{{"M_d_xFF__xFE__2", 1.0}}));
+    EXPECT_EQ(back.reactions.at("R_de").products, (Side{{"M_d_xFF__xFE_", 2.0}}));
+
+    // Written ids are valid: the next save writes them as they are, with no warning.
+    const Console_result again = save_captured(back, dir + "/again.xml");
+    EXPECT_EQ(again.output.find("Warning"), std::string::npos) << again.output;
+    EXPECT_EQ(read_text(dir + "/again.xml"), read_text(dir + "/saved.xml"));
+}
+
 TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
     struct Case {
         std::function<void(FBA_model&)> spoil;
-        std::string element; // empty: no warning
+        std::string element;      // empty: no warning
+        std::string suffixed = ""; // the elements whose ids took a suffix
     };
     const std::vector<Case> cases{
         {[](FBA_model&) {}, ""},
@@ -260,6 +300,16 @@ TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
          "species B"},
         {[](FBA_model& m) { m.reactions["R"].genes.insert("b\x1B"); }, "reaction R"},
         {[](FBA_model& m) { m.reactions["R"].products["gone\xFF"] = 1.0; }, "reaction R"},
+        {[](FBA_model& m) {
+             m.reactions["R_xFF_"];
+             m.species["R\xFF"];
+         },
+         "species R_xFF__2", "species R_xFF__2"},
+        {[](FBA_model& m) {
+             m.model_id = "c\x01";
+             m.compartments["c_x01_"];
+         },
+         "model c_x01__2", "model c_x01__2"},
     };
     const std::string dir = fresh_dir("warnings");
     for (const Case& c : cases) {
@@ -277,7 +327,11 @@ TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
             c.element.empty() ? ""
                               : "\n Warning! In FBA_model::save_sbml " + c.element +
                                     " holds text that is not valid XML 1.0 in UTF-8! Written with U+FFFD for "
-                                    "each bad character (_xHH_ for each bad byte of an id).\n";
+                                    "each bad character (_xHH_ for each bad byte of an id" +
+                                    (c.suffixed.empty() ? ""
+                                                        : ", and _2, _3, ... after an id that this made equal "
+                                                          "to another: " + c.suffixed) +
+                                    ").\n";
         EXPECT_EQ(saved.output.substr(0, saved.output.find("\n ////")), warning) << c.element;
     }
 }

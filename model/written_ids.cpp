@@ -1,0 +1,112 @@
+#include "model/written_ids.h"
+
+#include "model/fba_model.h"
+#include "model/sbml_text.h"
+
+#include <vector>
+
+namespace {
+
+// Every escaped id holds "_xHH_": an id without "_x" can never equal one.
+bool could_equal_escaped(const std::string& id) {
+    return id.find("_x") != std::string::npos;
+}
+
+std::string escaped(std::string id) {
+    make_xml_id(id);
+    return id;
+}
+
+} // namespace
+
+Written_ids::Written_ids(const FBA_model& model) {
+    std::set<std::string> bad; // in map order
+    auto add = [&](const std::string& id) {
+        std::string written = id;
+        if (make_xml_id(written)) {
+            bad.insert(id);
+        } else if (could_equal_escaped(id)) {
+            kept_.insert(id);
+        }
+    };
+    add(model.model_id);
+    add(model.flux_unit);
+    for (const auto& entry : model.compartments) {
+        add(entry.first);
+        add(entry.second.outside);
+    }
+    for (const auto& entry : model.species) {
+        add(entry.first);
+        add(entry.second.compartment);
+    }
+    for (const auto& entry : model.reactions) {
+        add(entry.first);
+        for (const auto& reference : entry.second.reactants) {
+            add(reference.first);
+        }
+        for (const auto& reference : entry.second.products) {
+            add(reference.first);
+        }
+    }
+    // Plain escapes first, so that a suffix never takes the place of an escape that needs none.
+    std::vector<const std::string*> clashing;
+    for (const std::string& id : bad) {
+        const std::string plain = escaped(id);
+        if (taken(plain)) {
+            clashing.push_back(&id);
+        } else {
+            give(id, plain);
+        }
+    }
+    for (const std::string* id : clashing) {
+        give_with_suffix(*id, escaped(*id));
+    }
+}
+
+std::string Written_ids::name(const std::string& id) {
+    const auto found = renamed_.find(id);
+    if (found != renamed_.end()) {
+        return found->second.id;
+    }
+    const std::string plain = escaped(id);
+    if (!taken(plain)) {
+        if (plain == id) {
+            if (could_equal_escaped(id)) {
+                kept_.insert(id);
+            }
+            return id;
+        }
+        give(id, plain);
+    } else if (plain == id && kept_.count(id) != 0) {
+        return id; // an id of the model, or one named before
+    } else {
+        give_with_suffix(id, plain);
+    }
+    return renamed_.at(id).id;
+}
+
+bool Written_ids::suffixed(const std::string& id) const {
+    const auto found = renamed_.find(id);
+    return found != renamed_.end() && found->second.suffixed;
+}
+
+void Written_ids::give(const std::string& id, const std::string& plain) {
+    renamed_[id] = {plain, false};
+    given_.insert(plain);
+}
+
+void Written_ids::give_with_suffix(const std::string& id, const std::string& plain) {
+    // "_" and digits keep an SBML id one.
+    for (unsigned long number = 2;; ++number) {
+        std::string written = plain + "_" + std::to_string(number);
+        if (!taken(written)) {
+            renamed_[id] = {written, true};
+            given_.insert(std::move(written));
+            return;
+        }
+    }
+}
+
+bool Written_ids::taken(const std::string& written) const {
+    return kept_.count(written) != 0 || given_.count(written) != 0;
+}
