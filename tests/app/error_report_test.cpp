@@ -285,7 +285,8 @@ TEST_F(ErrorReportFile, NamesTheElementsOfTheSavedModel) {
     pugi::xml_document report;
     ASSERT_TRUE(report.load_file(path("trace.xml").c_str()));
     std::vector<std::pair<bool, std::string>> named;
-    for (pugi::xml_node reaction : report.child("algorithm").child("blocked_reactions").children("reaction")) {
+    for (pugi::xml_node reaction :
+         report.child("algorithm").child("blocked_reactions").children("reaction")) {
         named.emplace_back(true, saved.reactions.at(reaction.attribute("id").value()).name);
         for (pugi::xml_node species : reaction.child("error_sources").children("species")) {
             named.emplace_back(false, saved.species.at(species.attribute("id").value()).name);

@@ -71,7 +71,8 @@ inline std::string model_difference(const FBA_model& a, const FBA_model& b) {
     for (auto i = a.compartments.begin(); found.empty() && i != a.compartments.end(); ++i) {
         const std::string& other = b.compartments.at(i->first).outside;
         if (i->second.outside != other) {
-            found = "compartment " + i->first + ": outside '" + i->second.outside + "' came back as '" + other + "'";
+            found = "compartment " + i->first + ": outside '" + i->second.outside + "' came back as '" +
+                    other + "'";
         }
     }
     for (auto i = a.species.begin(); found.empty() && i != a.species.end(); ++i) {
@@ -113,8 +114,9 @@ struct Written_model {
 };
 
 template <typename Record>
-std::map<std::string, Record> as_written(const std::string& kind, const std::map<std::string, Record>& records,
-                                         Written_ids& ids, std::string& lost) {
+std::map<std::string, Record> as_written(const std::string& kind,
+                                         const std::map<std::string, Record>& records, Written_ids& ids,
+                                         std::string& lost) {
     std::map<std::string, Record> written;
     for (const auto& entry : records) {
         const std::string id = ids.name(entry.first);

@@ -260,8 +260,10 @@ TEST(SbmlWriter, EscapedIdsThatEqualOthersAreWrittenApart) {
     const Console_result loaded = load_captured(back, dir + "/saved.xml");
     ASSERT_EQ(loaded.result, 0);
     EXPECT_EQ(loaded.output.find("already read"), std::string::npos) << loaded.output;
-    const std::map<std::string, std::string> names{{"M_a_xFF__2", "A"},        {"M_a_xFF_", "B"},
-                                                   {"M_c_xE9__2", "C"},        {"M_d_xFF__xFE__2", "D"},
+    const std::map<std::string, std::string> names{{"M_a_xFF__2", "A"},
+                                                   {"M_a_xFF_", "B"},
+                                                   {"M_c_xE9__2", "C"},
+                                                   {"M_d_xFF__xFE__2", "D"},
                                                    {"M_d_xFF__xFE_", "E"}};
     ASSERT_EQ(back.species.size(), names.size());
     for (const auto& name : names) {
@@ -285,7 +287,7 @@ TEST(SbmlWriter, EscapedIdsThatEqualOthersAreWrittenApart) {
 TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
     struct Case {
         std::function<void(FBA_model&)> spoil;
-        std::string element;      // empty: no warning
+        std::string element;       // empty: no warning
         std::string suffixed = ""; // the elements whose ids took a suffix
     };
     const std::vector<Case> cases{
@@ -323,15 +325,14 @@ TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
         c.spoil(model);
         const Console_result saved = save_captured(model, dir + "/model.xml");
         ASSERT_EQ(saved.result, 0) << c.element;
+        const std::string suffixes =
+            c.suffixed.empty() ? "" : ", and _2, _3, ... after an id that this made equal to another: ";
         const std::string warning =
             c.element.empty() ? ""
                               : "\n Warning! In FBA_model::save_sbml " + c.element +
                                     " holds text that is not valid XML 1.0 in UTF-8! Written with U+FFFD for "
                                     "each bad character (_xHH_ for each bad byte of an id" +
-                                    (c.suffixed.empty() ? ""
-                                                        : ", and _2, _3, ... after an id that this made equal "
-                                                          "to another: " + c.suffixed) +
-                                    ").\n";
+                                    suffixes + c.suffixed + ").\n";
         EXPECT_EQ(saved.output.substr(0, saved.output.find("\n ////")), warning) << c.element;
     }
 }

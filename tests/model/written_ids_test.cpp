@@ -62,8 +62,14 @@ TEST(WrittenIds, EscapedIdsThatEqualAnotherIdTakeASuffix) {
          {{'s', "M_a\xFF"}, {'s', "M_a_xFF_"}},
          {{"M_a\xFF", "M_a_xFF__2"}, {"M_a_xFF_", "M_a_xFF_"}}},
         {"one name space over the model, unit, compartments, species and reactions",
-         {{'r', "R_xFF_"}, {'s', "R\xFF"}, {'c', "c_xE9_"}, {'r', "c\xE9"}, {'m', "m\x01"}, {'s', "m_x01_"},
-          {'u', "u\xFF"}, {'c', "u_xFF_"}},
+         {{'r', "R_xFF_"},
+          {'s', "R\xFF"},
+          {'c', "c_xE9_"},
+          {'r', "c\xE9"},
+          {'m', "m\x01"},
+          {'s', "m_x01_"},
+          {'u', "u\xFF"},
+          {'c', "u_xFF_"}},
          {{"R\xFF", "R_xFF__2"}, {"c\xE9", "c_xE9__2"}, {"m\x01", "m_x01__2"}, {"u\xFF", "u_xFF__2"}}},
         {"two escapes alike: the first in map order keeps it",
          {{'s', "\xFF_xFE_"}, {'s', "_xFF_\xFE"}},
@@ -82,7 +88,8 @@ TEST(WrittenIds, EscapedIdsThatEqualAnotherIdTakeASuffix) {
             EXPECT_EQ(ids.name(expected.first), expected.second) << c.what << ": " << expected.first;
             std::string plain = expected.first;
             make_xml_id(plain);
-            EXPECT_EQ(ids.suffixed(expected.first), plain != expected.second) << c.what << ": " << expected.first;
+            EXPECT_EQ(ids.suffixed(expected.first), plain != expected.second)
+                << c.what << ": " << expected.first;
         }
     }
 }
