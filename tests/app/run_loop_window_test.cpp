@@ -1,5 +1,6 @@
 // The real window fed through the run loop's own turn: Delete, Shift+Delete, Ctrl+Z and Ctrl+Y
-// while a text input is typed into, and the title after New.
+// while a text input is typed into, a form that goes away while its field is clicked, and the
+// title after New.
 #include "app/e2e_driver.h"
 #include "app/file_menu.h"
 #include "app/main_layout.h"
@@ -8,14 +9,17 @@
 #include "edit_test_model.h"
 #include "gui/allegro_events.h"
 #include "gui/allegro_fixture.h"
+#include "view/view_transform.h"
 
 #include <allegro5/allegro_x.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,6 +125,36 @@ class RunLoopWindow : public ::testing::Test {
         for (const char c : text) {
             turn(key_event(ALLEGRO_KEY_A, c));
         }
+    }
+
+    // Where an element is drawn now, in display pixels.
+    std::pair<int, int> drawn_at(const std::string& id) const {
+        const int e = element_of(*v, id);
+        const Point p = view_transform(v->view, v->canvas_rect())
+                            .to_canvas({v->network.positions[0][e], v->network.positions[1][e]});
+        return {static_cast<int>(std::lround(p.first)), static_cast<int>(std::lround(p.second))};
+    }
+
+    // Points at the element; a form that the pointing shows may move the picture, and then the
+    // pointer follows the element, as the user's does. The pointer rests there: no other frame is
+    // drawn, since a frame without a move ends what pointing shows.
+    std::pair<int, int> point_at(const std::string& id) {
+        std::pair<int, int> at = drawn_at(id);
+        for (int tries = 0; tries < 3; ++tries) {
+            al_flush_event_queue(v->window.event_queue);
+            v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, at.first, at.second, 0, 0), run);
+            EXPECT_TRUE(run.input.empty());
+            if (drawn_at(id) == at) {
+                break;
+            }
+            at = drawn_at(id);
+        }
+        return at;
+    }
+
+    void right_click_at(std::pair<int, int> at) {
+        turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, at.first, at.second, 0, 2));
+        turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, at.first, at.second, 0, 2));
     }
 
     // Events that reach the widgets in the same frame, or each in a frame of its own.
@@ -239,6 +273,49 @@ TEST_F(RunLoopWindow, DeleteWhileTypingElsewhereKeepsTheSelectedElement) {
     turn(delete_key);
     EXPECT_FALSE(live("R_CO2t"));
     EXPECT_TRUE(live("M_co2_e"));
+}
+
+// Pointing at a reaction shows its form while nothing is selected; a click into "Flux UB:" that
+// reaches the window in the frame the pointer leaves the reaction lands in the form as the pane
+// takes it away. No field nobody can see may keep the keys: the right click and Delete that
+// follow select and delete the reaction.
+TEST_F(RunLoopWindow, AFormThatGoesAwayWhileItsFieldIsClickedKeepsNoKeys) {
+    const std::string reaction = "R_CO2t";
+    // Found through the search field; once the entry is chosen the field has the keys no more.
+    Text_input<Vistrel>& search = *v->layout->menu_bar->inputs[0];
+    click(search);
+    type(reaction);
+    ASSERT_TRUE(search.list_open);
+    const Text<Text_input<Vistrel>>& entries = *search.drop_down->content;
+    click_at(centre_x(entries), static_cast<int>(entries.body_top() + entries.row_height() / 2.0));
+    ASSERT_EQ(v->selection.searched, element_of(*v, reaction));
+    ASSERT_FALSE(v->layout->text_input_focused());
+    ASSERT_EQ(v->selection.selected, -1);
+
+    std::pair<int, int> ring = point_at(reaction);
+    ASSERT_EQ(v->layout->mode, mode_edit_reaction);
+    const Text_input<Vistrel>& bound = *form().inputs[4];
+    ASSERT_EQ(bound.label, "Flux UB:");
+    feed(click_events(box_x(bound), box_y(bound)), true);
+    EXPECT_EQ(v->layout->mode, mode_pane);
+    EXPECT_FALSE(v->layout->text_input_focused());
+    EXPECT_FALSE(bound.editing);
+
+    ring = point_at(reaction);
+    right_click_at(ring);
+    right_click_at(ring);
+    EXPECT_EQ(v->selection.selected, element_of(*v, reaction));
+    turn(delete_key);
+    EXPECT_FALSE(live(reaction));
+
+    // The search field is shown whatever the pane shows: it keeps the keys when a form comes.
+    click(search);
+    ASSERT_TRUE(v->layout->text_input_focused());
+    Vistrel::open_form(v.get(), form_add_species, nullptr);
+    settle();
+    EXPECT_EQ(v->layout->mode, mode_add_species);
+    EXPECT_TRUE(v->layout->text_input_focused());
+    EXPECT_TRUE(search.editing);
 }
 
 // Neither a form field nor the search field has an undo of its own: while one is typed into,
