@@ -171,6 +171,14 @@ void Main_layout::set_mode(int new_mode, std::vector<int> row_counts) {
         std::printf("\nError: Main_layout has no mode %d!\n\n", new_mode);
         return;
     }
+    // A field nobody can see is never typed into: a form hidden while one of its fields or cells has
+    // the keys lets go of them, so the next click and key go where the user sees them go.
+    const int form_child = focus - first_form_child;
+    if (form_child >= 0 && form_child < form_count && form_child != new_mode - 1 &&
+        forms[form_child]->typing()) {
+        forms[form_child]->stop_typing();
+        focus = -1;
+    }
     if (mode >= 1)
         forms[mode - 1]->clear();
     for (int i = information_child; i < first_form_child + form_count; ++i)
@@ -191,18 +199,12 @@ bool Main_layout::validate_current() {
 }
 
 bool Main_layout::text_input_focused() const {
+    if (focus < 0 || focus >= static_cast<int>(children.size()) || !children[focus]->visible)
+        return false;
     if (focus == menu_bar_child)
         return menu_bar->input_active && !menu_bar->bar_open;
-    if (focus < first_form_child || focus >= first_form_child + form_count)
-        return false;
-    // The form's children: buttons, then inputs, then tables, whose focus is on a cell from 2 on.
-    const Input_view<Vistrel>& form = *forms[focus - first_form_child];
-    const int first_input = static_cast<int>(form.buttons.size());
-    const int first_table = first_input + static_cast<int>(form.inputs.size());
-    if (form.focus >= first_input && form.focus < first_table)
-        return true;
-    const int table = form.focus - first_table;
-    return table >= 0 && table < static_cast<int>(form.lists.size()) && form.lists[table]->inner_focus >= 2;
+    const int form_child = focus - first_form_child;
+    return form_child >= 0 && form_child < form_count && forms[form_child]->typing();
 }
 
 void Main_layout::canvas_rect(double& x1, double& y1, double& x2, double& y2) const {

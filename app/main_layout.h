@@ -64,11 +64,12 @@ class Main_layout {
     void resize(ALLEGRO_DISPLAY* display);
     // Clears the form being left; the form of the new mode fetches its fields from the owner, its
     // tables getting row_counts[i] rows. Setting the current mode again reloads its form. The split
-    // stays where it is.
+    // stays where it is. A form hidden while one of its fields is typed into gives the focus up.
     void set_mode(int new_mode, std::vector<int> row_counts = {});
     // False in mode 0.
     bool validate_current();
-    // A text input (the search field, a form's field or table cell) holds the focus: keys are its own.
+    // A text input that is shown (the search field, a form's field or table cell) holds the focus:
+    // Delete is its own, and Ctrl+Z and Ctrl+Y do nothing.
     bool text_input_focused() const;
     void canvas_rect(double& x1, double& y1, double& x2, double& y2) const;
 

@@ -145,8 +145,8 @@ bool Vistrel::run_turn(const ALLEGRO_EVENT& event, Run_state& run) {
         run.shown_file = window.model_file;
         al_set_window_title(window.display, title_in_run(window.model_file, window.title).c_str());
     }
-    // A click still queued may be the one that put the focus into a text input.
-    if (is_delete_key(event) && !run.input.empty()) {
+    // A click still queued may be the one that puts the focus into a text input, or takes it away.
+    if (is_model_key(event) && !run.input.empty()) {
         draw_frame(run);
     }
     const bool species_selected = selection.selected >= network.reaction_count;

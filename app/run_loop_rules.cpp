@@ -1,15 +1,14 @@
 #include "app/run_loop_rules.h"
 
-Key_command key_command(int keycode, unsigned int modifiers, bool species_selected, bool typing) {
+namespace {
+
+Key_command model_command(int keycode, unsigned int modifiers, bool species_selected) {
     const bool ctrl = (modifiers & ALLEGRO_KEYMOD_CTRL) != 0;
     const bool shift = (modifiers & ALLEGRO_KEYMOD_SHIFT) != 0;
     switch (keycode) {
     case ALLEGRO_KEY_ESCAPE:
         return Key_command::ignore;
     case ALLEGRO_KEY_DELETE:
-        if (typing) {
-            return Key_command::queue_key;
-        }
         return shift && species_selected ? Key_command::remove_species : Key_command::delete_selected;
     case ALLEGRO_KEY_Z:
         return ctrl ? Key_command::undo : Key_command::queue_key;
@@ -20,8 +19,24 @@ Key_command key_command(int keycode, unsigned int modifiers, bool species_select
     }
 }
 
-bool is_delete_key(const ALLEGRO_EVENT& event) {
-    return event.type == ALLEGRO_EVENT_KEY_CHAR && event.keyboard.keycode == ALLEGRO_KEY_DELETE;
+bool changes_model(Key_command command) {
+    return command != Key_command::ignore && command != Key_command::queue_key;
+}
+
+} // namespace
+
+Key_command key_command(int keycode, unsigned int modifiers, bool species_selected, bool typing) {
+    const Key_command command = model_command(keycode, modifiers, species_selected);
+    if (!typing || !changes_model(command)) {
+        return command;
+    }
+    const bool history = command == Key_command::undo || command == Key_command::redo;
+    return history ? Key_command::ignore : Key_command::queue_key;
+}
+
+bool is_model_key(const ALLEGRO_EVENT& event) {
+    return event.type == ALLEGRO_EVENT_KEY_CHAR &&
+           changes_model(model_command(event.keyboard.keycode, event.keyboard.modifiers, false));
 }
 
 Event_route route_event(const ALLEGRO_EVENT& event, bool species_selected, bool typing, Input_queue& queue) {

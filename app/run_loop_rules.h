@@ -7,7 +7,8 @@
 #include <string>
 
 // What a key character does in the main window. The keys that change the model act at once and
-// never reach a widget; Delete is the text field's own while one is being typed into.
+// never reach a widget, unless a text field is being typed into: then Delete is the field's own,
+// and Ctrl+Z and Ctrl+Y, which the field has no use for, do nothing.
 enum class Key_command {
     ignore,          // Escape
     queue_key,       // handed to the widgets as code 8
@@ -21,8 +22,8 @@ enum class Key_command {
 // input holds the focus.
 Key_command key_command(int keycode, unsigned int modifiers, bool species_selected, bool typing);
 
-// A key character whose meaning depends on whether a text input holds the focus.
-bool is_delete_key(const ALLEGRO_EVENT& event);
+// A key character that changes the model unless a text input holds the focus.
+bool is_model_key(const ALLEGRO_EVENT& event);
 
 // What one event of the main queue asks of the loop.
 struct Event_route {

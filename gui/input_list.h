@@ -79,6 +79,19 @@ template <class T> class Input_list : public Area {
             add_row();
     }
 
+    // A cell has the keys.
+    bool typing() const { return inner_focus >= 2; }
+
+    // The cell being typed into stops, without a word to its owner.
+    void stop_typing() {
+        if (!typing())
+            return;
+        const std::size_t cell = static_cast<std::size_t>(inner_focus - 2);
+        if (cell < cells.size())
+            cells[cell]->stop_editing();
+        inner_focus = -1;
+    }
+
     // Every cell asks its owner for its value; the cells' own first-event fetch stays pending.
     void fetch() {
         for (std::size_t i = 0; i < cells.size(); ++i)

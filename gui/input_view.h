@@ -141,6 +141,21 @@ template <class T> class Input_view : public Area {
         return right - x1 + spacing + scroll_width + margin_x;
     }
 
+    // A text field or a table cell of the form has the keys.
+    bool typing() const { return focused_input() != nullptr || focused_table() != nullptr; }
+
+    // The field or cell being typed into stops, without a word to the owners, and the form lets go
+    // of the focus: for a form that is being hidden.
+    void stop_typing() {
+        if (Text_input<T>* input = focused_input()) {
+            input->stop_editing();
+            focus = -1;
+        } else if (Input_list<T>* table = focused_table()) {
+            table->stop_typing();
+            focus = -1;
+        }
+    }
+
     // Validates every field, all of them even after an invalid one, so all invalid fields turn red.
     bool validate_all() {
         bool all = true;
@@ -337,6 +352,16 @@ template <class T> class Input_view : public Area {
     }
 
     int child_count() const { return static_cast<int>(buttons.size() + inputs.size() + lists.size()); }
+
+    // The children are numbered buttons first, then inputs, then tables.
+    Text_input<T>* focused_input() const {
+        const int i = focus - static_cast<int>(buttons.size());
+        return i >= 0 && i < static_cast<int>(inputs.size()) ? inputs[i].get() : nullptr;
+    }
+    Input_list<T>* focused_table() const {
+        const int i = focus - static_cast<int>(buttons.size() + inputs.size());
+        return i >= 0 && i < static_cast<int>(lists.size()) && lists[i]->typing() ? lists[i].get() : nullptr;
+    }
 
     Area* child(int i) const {
         if (i < static_cast<int>(buttons.size()))

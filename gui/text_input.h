@@ -131,6 +131,15 @@ template <class T> class Text_input : public Area {
         }
     }
 
+    // Ends the editing without a word to the owner: the input is no longer shown.
+    void stop_editing() {
+        if (needs_focus)
+            editing = false;
+        list_open = false;
+        chosen = false;
+        drop_down_focus = -1;
+    }
+
     // Asks the owner whether the text is valid; any reply but "valid" marks it invalid.
     void validate() {
         if (list_mode) {

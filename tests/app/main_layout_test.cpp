@@ -194,6 +194,39 @@ TEST_F(MainLayoutTest, FormFieldBeingEditedTakesTheClickOnTheCanvas) {
     EXPECT_EQ(send(input_left_down, 100.0, 300.0), canvas_left_press);
 }
 
+// A form hidden while a field or a table cell of it is typed into (the pane or another form
+// shown by the window, not by a click) lets go of the keys: the next click reaches what is shown.
+TEST_F(MainLayoutTest, FormHiddenWhileTypedIntoGivesUpTheKeys) {
+    Main_layout& layout = build();
+    const auto rows = [](int mode) {
+        return mode == 2 || mode == 5 ? std::vector<int>{1, 0, 0} : std::vector<int>{};
+    };
+    const struct {
+        int mode;
+        int next_mode;
+        bool cell; // the first "*Reactant:" cell, else the "*ID:" field
+    } cases[] = {{1, 0, false}, {2, 4, false}, {2, 0, true}, {5, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " to " + std::to_string(c.next_mode));
+        layout.set_mode(c.mode, rows(c.mode));
+        Input_view<Vistrel>& form = *layout.forms[c.mode - 1];
+        const Text_input<Vistrel>& field = c.cell ? *form.lists[0]->cells[0] : *form.inputs[0];
+        click(field.box_x1 + 10.0, (field.box_y1 + field.box_y2) / 2.0);
+        ASSERT_TRUE(field.editing);
+        ASSERT_TRUE(layout.text_input_focused());
+
+        layout.set_mode(c.next_mode, rows(c.next_mode));
+        EXPECT_FALSE(layout.text_input_focused());
+        EXPECT_EQ(layout.focus, -1);
+        EXPECT_EQ(form.focus, -1);
+        EXPECT_EQ(send(input_right_down, 100.0, 300.0), canvas_right_press);
+        EXPECT_EQ(send(input_right_up, 100.0, 300.0), canvas_right_release);
+        if (!c.cell) {
+            EXPECT_FALSE(field.editing); // no caret when the form is shown again
+        }
+    }
+}
+
 TEST_F(MainLayoutTest, MovedEdgeKeepsItsShareWhenTheDisplayWidens) {
     Main_layout& layout = build();
     const double y = 300.0;

@@ -45,7 +45,7 @@ TEST(RunLoopRules, EscapeCausesAFrameButReachesNoWidget) {
     EXPECT_TRUE(queue.codes.empty());
 }
 
-TEST(RunLoopRules, KeysThatChangeTheModelReachNoWidgetButDeleteIsTheTypedFieldsOwn) {
+TEST(RunLoopRules, KeysThatChangeTheModelReachNoWidgetAndNoneActsWhileAFieldIsTypedInto) {
     const unsigned int caps = ALLEGRO_KEYMOD_CAPSLOCK;
     const unsigned int num = ALLEGRO_KEYMOD_NUMLOCK;
     const unsigned int shift = ALLEGRO_KEYMOD_SHIFT;
@@ -66,13 +66,18 @@ TEST(RunLoopRules, KeysThatChangeTheModelReachNoWidgetButDeleteIsTheTypedFieldsO
         {ALLEGRO_KEY_DELETE, shift, false, false, Key_command::delete_selected},
         {ALLEGRO_KEY_DELETE, shift | caps, true, false, Key_command::remove_species},
         {ALLEGRO_KEY_A, ALLEGRO_KEYMOD_CTRL, false, false, Key_command::queue_key},
-        // While a field is typed into, Delete and Shift+Delete are keys for it; undo and redo stay.
+        // While a field is typed into, Delete and Shift+Delete are keys for it; undo and redo,
+        // which it has no use for, do nothing; its other keys reach it as ever.
         {ALLEGRO_KEY_DELETE, 0, true, true, Key_command::queue_key},
         {ALLEGRO_KEY_DELETE, 0, false, true, Key_command::queue_key},
         {ALLEGRO_KEY_DELETE, shift, true, true, Key_command::queue_key},
         {ALLEGRO_KEY_DELETE, ALLEGRO_KEYMOD_CTRL | shift, true, true, Key_command::queue_key},
-        {ALLEGRO_KEY_Z, ALLEGRO_KEYMOD_CTRL, true, true, Key_command::undo},
-        {ALLEGRO_KEY_Y, ALLEGRO_KEYMOD_CTRL, true, true, Key_command::redo},
+        {ALLEGRO_KEY_Z, ALLEGRO_KEYMOD_CTRL, true, true, Key_command::ignore},
+        {ALLEGRO_KEY_Z, ALLEGRO_KEYMOD_CTRL | caps, false, true, Key_command::ignore},
+        {ALLEGRO_KEY_Y, ALLEGRO_KEYMOD_CTRL, true, true, Key_command::ignore},
+        {ALLEGRO_KEY_Y, ALLEGRO_KEYMOD_CTRL | shift | num, false, true, Key_command::ignore},
+        {ALLEGRO_KEY_Z, shift, false, true, Key_command::queue_key},
+        {ALLEGRO_KEY_A, ALLEGRO_KEYMOD_CTRL, false, true, Key_command::queue_key},
         {ALLEGRO_KEY_ESCAPE, 0, true, true, Key_command::ignore},
     };
     for (const auto& c : cases) {
@@ -81,6 +86,28 @@ TEST(RunLoopRules, KeysThatChangeTheModelReachNoWidgetButDeleteIsTheTypedFieldsO
         Input_queue queue;
         route_event(key_event(c.keycode, 'z', c.modifiers), c.species_selected, c.typing, queue);
         EXPECT_EQ(queue.codes.empty(), c.expected != Key_command::queue_key);
+    }
+}
+
+// The loop hands queued clicks to the widgets before it decides these keys: a click may just
+// have started or ended the typing.
+TEST(RunLoopRules, KeysWhoseMeaningTheTypingDecides) {
+    const struct {
+        ALLEGRO_EVENT event;
+        bool model_key;
+    } cases[] = {
+        {key_event(ALLEGRO_KEY_DELETE, 127), true},
+        {key_event(ALLEGRO_KEY_DELETE, 127, ALLEGRO_KEYMOD_SHIFT), true},
+        {key_event(ALLEGRO_KEY_Z, 26, ALLEGRO_KEYMOD_CTRL | ALLEGRO_KEYMOD_CAPSLOCK), true},
+        {key_event(ALLEGRO_KEY_Y, 25, ALLEGRO_KEYMOD_CTRL), true},
+        {key_event(ALLEGRO_KEY_Z, 'z'), false},
+        {key_event(ALLEGRO_KEY_Y, 'Y', ALLEGRO_KEYMOD_SHIFT), false},
+        {key_event(ALLEGRO_KEY_A, 1, ALLEGRO_KEYMOD_CTRL), false},
+        {key_event(ALLEGRO_KEY_ESCAPE, 27), false},
+        {mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 0, 0, 0, 2), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_model_key(c.event), c.model_key) << c.event.keyboard.keycode;
     }
 }
 

@@ -1,5 +1,6 @@
-// The real window fed through the run loop's own turn: Delete and Shift+Delete while a text input
-// is typed into, the edit form of an element that leaves the model, and the title after New.
+// The real window fed through the run loop's own turn: Delete, Shift+Delete, Ctrl+Z and Ctrl+Y
+// while a text input is typed into, a form that goes away while its field is clicked, the edit
+// form of an element that leaves the model, and the title after New.
 #include "app/e2e_driver.h"
 #include "app/file_menu.h"
 #include "app/main_layout.h"
@@ -14,9 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,39 @@ int box_y(const Text_input<Vistrel>& input) {
 
 const ALLEGRO_EVENT delete_key = key_event(ALLEGRO_KEY_DELETE, 127);
 const ALLEGRO_EVENT shift_delete_key = key_event(ALLEGRO_KEY_DELETE, 127, ALLEGRO_KEYMOD_SHIFT);
+const ALLEGRO_EVENT undo_key = key_event(ALLEGRO_KEY_Z, 26, ALLEGRO_KEYMOD_CTRL);
+const ALLEGRO_EVENT redo_key = key_event(ALLEGRO_KEY_Y, 25, ALLEGRO_KEYMOD_CTRL);
+
+std::vector<ALLEGRO_EVENT> click_events(int x, int y) {
+    return {mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0, 0),
+            mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, 1),
+            mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, 1)};
+}
+
+int centre_x(const Area& a) {
+    return static_cast<int>((a.x1 + a.x2) / 2.0);
+}
+int centre_y(const Area& a) {
+    return static_cast<int>((a.y1 + a.y2) / 2.0);
+}
+
+// While it lives an event waits in the window's queue: the turns queue their input and draw no
+// frame, as when a busy machine lags behind the user.
+class Frame_held {
+  public:
+    explicit Frame_held(ALLEGRO_EVENT_QUEUE* queue) {
+        al_init_user_event_source(&source);
+        al_register_event_source(queue, &source);
+        ALLEGRO_EVENT waiting = plain_event(ALLEGRO_GET_EVENT_TYPE('Q', 'M', 't', 'k'));
+        al_emit_user_event(&source, &waiting, nullptr);
+    }
+    ~Frame_held() { al_destroy_user_event_source(&source); }
+    Frame_held(const Frame_held&) = delete;
+    Frame_held& operator=(const Frame_held&) = delete;
+
+  private:
+    ALLEGRO_EVENT_SOURCE source;
+};
 
 // The example in the real window, its timer stopped so that the test decides when the queue is empty.
 class RunLoopWindow : public ::testing::Test {
@@ -83,6 +120,59 @@ class RunLoopWindow : public ::testing::Test {
     }
 
     void click(const Text_input<Vistrel>& input) { click_at(box_x(input), box_y(input)); }
+
+    void type(const std::string& text) {
+        for (const char c : text) {
+            turn(key_event(ALLEGRO_KEY_A, c));
+        }
+    }
+
+    // Where an element is drawn now, in display pixels.
+    std::pair<int, int> drawn_at(const std::string& id) const {
+        const int e = element_of(*v, id);
+        const Point p = view_transform(v->view, v->canvas_rect())
+                            .to_canvas({v->network.positions[0][e], v->network.positions[1][e]});
+        return {static_cast<int>(std::lround(p.first)), static_cast<int>(std::lround(p.second))};
+    }
+
+    // Points at the element; a form that the pointing shows may move the picture, and then the
+    // pointer follows the element, as the user's does. The pointer rests there: no other frame is
+    // drawn, since a frame without a move ends what pointing shows.
+    std::pair<int, int> point_at(const std::string& id) {
+        std::pair<int, int> at = drawn_at(id);
+        for (int tries = 0; tries < 3; ++tries) {
+            al_flush_event_queue(v->window.event_queue);
+            v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, at.first, at.second, 0, 0), run);
+            EXPECT_TRUE(run.input.empty());
+            if (drawn_at(id) == at) {
+                break;
+            }
+            at = drawn_at(id);
+        }
+        return at;
+    }
+
+    void right_click_at(std::pair<int, int> at) {
+        turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, at.first, at.second, 0, 2));
+        turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, at.first, at.second, 0, 2));
+    }
+
+    // Events that reach the widgets in the same frame, or each in a frame of its own.
+    void feed(const std::vector<ALLEGRO_EVENT>& events, bool one_frame) {
+        if (!one_frame) {
+            for (const ALLEGRO_EVENT& event : events) {
+                turn(event);
+            }
+            return;
+        }
+        {
+            const Frame_held held(v->window.event_queue);
+            for (const ALLEGRO_EVENT& event : events) {
+                v->run_turn(event, run);
+            }
+        }
+        settle();
+    }
 
     bool live(const std::string& id) const {
         const FBA_model& m = *v->model;
@@ -179,20 +269,17 @@ TEST_F(RunLoopWindow, DeleteWhileTypingElsewhereKeepsTheSelectedElement) {
             settle();
             const int step = v->model->current_step;
             if (burst) {
-                // Something else waits in the queue: no frame is drawn between the click and the key.
-                ALLEGRO_EVENT_SOURCE source;
-                al_init_user_event_source(&source);
-                al_register_event_source(v->window.event_queue, &source);
-                ALLEGRO_EVENT waiting = plain_event(ALLEGRO_GET_EVENT_TYPE('Q', 'M', 't', 'k'));
-                al_emit_user_event(&source, &waiting, nullptr);
-                const int x = box_x(*input);
-                const int y = box_y(*input);
-                v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0, 0), run);
-                v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, 1), run);
-                v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, 1), run);
-                EXPECT_FALSE(input->editing);
-                v->run_turn(delete_key, run);
-                al_destroy_user_event_source(&source);
+                {
+                    // No frame is drawn between the click and the key.
+                    const Frame_held held(v->window.event_queue);
+                    const int x = box_x(*input);
+                    const int y = box_y(*input);
+                    v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0, 0), run);
+                    v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, 1), run);
+                    v->run_turn(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, 1), run);
+                    EXPECT_FALSE(input->editing);
+                    v->run_turn(delete_key, run);
+                }
                 settle();
             } else {
                 click(*input);
@@ -259,6 +346,109 @@ TEST_F(RunLoopWindow, OpenOfAModelClosesTheEditFormOfTheOneBefore) {
     EXPECT_TRUE(live("M_co2_e")); // the same id again, in another model
     EXPECT_EQ(v->layout->mode, mode_pane);
     EXPECT_FALSE(v->forms.form_changed);
+}
+
+// Pointing at a reaction shows its form while nothing is selected; a click into "Flux UB:" that
+// reaches the window in the frame the pointer leaves the reaction lands in the form as the pane
+// takes it away. No field nobody can see may keep the keys: the right click and Delete that
+// follow select and delete the reaction.
+TEST_F(RunLoopWindow, AFormThatGoesAwayWhileItsFieldIsClickedKeepsNoKeys) {
+    const std::string reaction = "R_CO2t";
+    // Found through the search field; once the entry is chosen the field has the keys no more.
+    Text_input<Vistrel>& search = *v->layout->menu_bar->inputs[0];
+    click(search);
+    type(reaction);
+    ASSERT_TRUE(search.list_open);
+    const Text<Text_input<Vistrel>>& entries = *search.drop_down->content;
+    click_at(centre_x(entries), static_cast<int>(entries.body_top() + entries.row_height() / 2.0));
+    ASSERT_EQ(v->selection.searched, element_of(*v, reaction));
+    ASSERT_FALSE(v->layout->text_input_focused());
+    ASSERT_EQ(v->selection.selected, -1);
+
+    std::pair<int, int> ring = point_at(reaction);
+    ASSERT_EQ(v->layout->mode, mode_edit_reaction);
+    const Text_input<Vistrel>& bound = *form().inputs[4];
+    ASSERT_EQ(bound.label, "Flux UB:");
+    feed(click_events(box_x(bound), box_y(bound)), true);
+    EXPECT_EQ(v->layout->mode, mode_pane);
+    EXPECT_FALSE(v->layout->text_input_focused());
+    EXPECT_FALSE(bound.editing);
+
+    ring = point_at(reaction);
+    right_click_at(ring);
+    right_click_at(ring);
+    EXPECT_EQ(v->selection.selected, element_of(*v, reaction));
+    turn(delete_key);
+    EXPECT_FALSE(live(reaction));
+
+    // The search field is shown whatever the pane shows: it keeps the keys when a form comes.
+    click(search);
+    ASSERT_TRUE(v->layout->text_input_focused());
+    Vistrel::open_form(v.get(), form_add_species, nullptr);
+    settle();
+    EXPECT_EQ(v->layout->mode, mode_add_species);
+    EXPECT_TRUE(v->layout->text_input_focused());
+    EXPECT_TRUE(search.editing);
+}
+
+// Neither a form field nor the search field has an undo of its own: while one is typed into,
+// Ctrl+Z and Ctrl+Y leave the model as it is; once the typing has ended they undo and redo. The
+// click that starts or ends the typing may reach the window in the frame of the key.
+TEST_F(RunLoopWindow, UndoAndRedoWhileTypingLeaveTheModelAlone) {
+    const struct {
+        bool search_field; // else the form's "Name:"
+        bool one_frame;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.search_field ? "Search:" : "Name:") +
+                     (c.one_frame ? " in one frame" : ""));
+        edit_element(*v, "M_co2_e"); // as a right-click on the species does
+        ASSERT_EQ(v->layout->mode, mode_edit_species);
+        Text_input<Vistrel>& name = *form().inputs[1];
+        ASSERT_EQ(name.label, "Name:");
+        click(name);
+        type("Q");
+        turn(key_event(ALLEGRO_KEY_ENTER, '\r'));
+        click_at(centre_x(*form().buttons[0]), centre_y(*form().buttons[0])); // "Save species"
+        const std::string saved = v->model->species.at("M_co2_e").name;
+        ASSERT_EQ(saved.back(), 'Q');
+        const int step = v->model->current_step;
+        const auto name_is = [&](const std::string& expected) {
+            return v->model->species.at("M_co2_e").name == expected;
+        };
+
+        Text_input<Vistrel>& field = c.search_field ? *v->layout->menu_bar->inputs[0] : name;
+        std::vector<ALLEGRO_EVENT> typing = click_events(box_x(field), box_y(field));
+        typing.push_back(key_event(ALLEGRO_KEY_W, 'W'));
+        typing.push_back(undo_key);
+        feed(typing, c.one_frame);
+        ASSERT_TRUE(v->layout->text_input_focused());
+        EXPECT_EQ(v->model->current_step, step);
+        EXPECT_TRUE(name_is(saved));
+        EXPECT_TRUE(field.editing);
+        EXPECT_EQ(field.text.back(), 'W'); // the field ignores the key too
+
+        // A click on the form's title ends the typing: the keys act again.
+        std::vector<ALLEGRO_EVENT> ending =
+            click_events(static_cast<int>(form().x1) + 40, static_cast<int>(form().y1) + 10);
+        ending.push_back(undo_key);
+        feed(ending, c.one_frame);
+        ASSERT_FALSE(v->layout->text_input_focused());
+        EXPECT_EQ(v->model->current_step, step - 1);
+        EXPECT_FALSE(name_is(saved));
+
+        typing = click_events(box_x(field), box_y(field));
+        typing.push_back(redo_key);
+        feed(typing, c.one_frame);
+        ASSERT_TRUE(v->layout->text_input_focused());
+        EXPECT_EQ(v->model->current_step, step - 1);
+        EXPECT_FALSE(name_is(saved));
+
+        ending.back() = redo_key;
+        feed(ending, c.one_frame);
+        EXPECT_EQ(v->model->current_step, step);
+        EXPECT_TRUE(name_is(saved));
+    }
 }
 
 TEST_F(RunLoopWindow, AfterNewTheTitleIsTheApplicationTitleAlone) {
