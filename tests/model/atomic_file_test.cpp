@@ -38,28 +38,6 @@ int entry_count(const std::string& dir) {
     return count;
 }
 
-// Runs job in a child process and returns its exit status, or -1 when the child did not exit.
-int exit_status_of(const std::function<int()>& job) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) {
-        return -1;
-    }
-    if (child == 0) {
-        // Whatever happens, the child never goes back into the test runner.
-        try {
-            _exit(job());
-        } catch (...) {
-            _exit(96);
-        }
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 bool fill_new(std::FILE* file) {
     return std::fputs("new\n", file) >= 0;
 }

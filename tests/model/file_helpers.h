@@ -6,18 +6,45 @@
 
 #include <fcntl.h>
 #include <sys/sysinfo.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 
 // File and console helpers shared by the SBML tests.
+
+// Runs job in a child process and returns its exit status (the job's result, 96 when it threw), or
+// -1 when the child did not exit.
+inline int exit_status_of(const std::function<int()>& job) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        // Whatever happens, the child never goes back into the test runner.
+        int result = 96;
+        try {
+            result = job();
+        } catch (...) {
+        }
+        std::fflush(stdout);
+        _exit(result);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
 
 inline std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -160,31 +160,15 @@ void* no_memory(std::size_t) {
 // Runs a load in a child process whose memory is cut short by limit, standard output going to
 // out; returns the load's result, or -1 when the child did not exit.
 int load_in_child(const std::string& path, const std::string& out, const std::function<void()>& limit) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) {
-        return -1;
-    }
-    if (child == 0) {
+    return exit_status_of([&] {
         if (std::freopen(out.c_str(), "w", stdout) == nullptr) {
-            _exit(99);
+            return 99;
         }
-        // Whatever happens, the child never goes back into the test runner.
-        try {
-            limit();
-            FBA_model model;
-            const int result = model.load(path);
-            std::fflush(stdout);
-            _exit(result < 0 ? 100 - result : result);
-        } catch (...) {
-            _exit(97);
-        }
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+        limit();
+        FBA_model model;
+        const int result = model.load(path);
+        return result < 0 ? 100 - result : result;
+    });
 }
 
 } // namespace

@@ -58,22 +58,12 @@ std::string link_target(const std::string& link) {
 // Runs saves in a child process as nobody when this runs as root (root may write anything) and
 // returns its exit status: the result of saves, or -1 when the child did not exit.
 int exit_status_as_nobody(const std::function<int()>& saves) {
-    const pid_t child = fork();
-    if (child < 0) {
-        return -1;
-    }
-    if (child == 0) {
+    return exit_status_of([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            _exit(99);
+            return 99;
         }
-        std::fflush(stdout);
-        _exit(saves());
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+        return saves();
+    });
 }
 
 bool is_link(const std::string& path) {
