@@ -355,4 +355,81 @@ inline Image wait_for_colour(unsigned long window, const std::string& scratch, i
         window, scratch, [&](const Image& image) { return count_colour(image, r, g, b) >= pixels; }, limit);
 }
 
+// Moves the pointer to the window's pixel and clicks there: button 1 left, 3 right.
+inline void click(unsigned long window, int x, int y, int button = 1) {
+    command_output("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click " + std::to_string(button));
+}
+
+inline void move_pointer(unsigned long window, int x, int y) {
+    command_output("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                   std::to_string(y));
+}
+
+// Focuses the window and types the text, a character at a time.
+inline void type_text(unsigned long window, const std::string& text) {
+    command_output("xdotool windowfocus --sync " + std::to_string(window) +
+                   " 2>/dev/null; xdotool type --delay 20 '" + text + "'");
+}
+
+// A menu of the main window's menu bar, in display pixels (the fonts are sized in pixels): where its
+// opener is, a column between the menu's left edge and its labels that only the entries' fill
+// covers, where the entries are clicked and how many there are.
+struct Menu_place {
+    int opener_x;
+    int fill_x;
+    int entry_x;
+    int entries;
+};
+constexpr int menu_opener_y = 25, menu_first_entry_y = 69, menu_entry_step = 43;
+constexpr Menu_place file_menu{28, 15, 80, 8};
+constexpr Menu_place add_menu{198, 186, 250, 3};
+
+// The menu is drawn: a column of the entries' green (dark green under the mouse) from the first
+// entry to the last.
+inline bool menu_open(const Image& image, const Menu_place& menu) {
+    const int last_y = menu_first_entry_y + (menu.entries - 1) * menu_entry_step;
+    if (image.width <= menu.fill_x || image.height <= last_y + 15) {
+        return false;
+    }
+    for (int y = menu_first_entry_y - 15; y <= last_y + 15; ++y) {
+        const std::uint8_t* p = image.at(menu.fill_x, y);
+        if (!near_colour(p, 0, 127, 0) && !near_colour(p, 0, 100, 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The main window takes no input while a modal window is open, nor before its queue runs again
+// after one has closed: the opener is clicked until the menu shows. A click on the opener of an
+// open menu leaves it open.
+inline void choose_menu_entry(unsigned long window, const Menu_place& menu, int entry,
+                              const std::string& scratch) {
+    using namespace std::chrono_literals;
+    const auto shown = [&](const Image& image) { return menu_open(image, menu); };
+    const bool open = wait_until(
+        [&] {
+            click(window, menu.opener_x, menu_opener_y);
+            return shown(wait_for_image(window, scratch, shown, 3s));
+        },
+        patience);
+    ASSERT_TRUE(open) << "the menu did not open";
+    click(window, menu.entry_x, menu_first_entry_y + entry * menu_entry_step);
+}
+
+// The file chooser's first frame: its green title row over the white listing, the grey button bar.
+inline bool chooser_drawn(const Image& image) {
+    return image.width == 800 && image.height == 600 && near_colour(image.at(400, 60), 0, 127, 0) &&
+           near_colour(image.at(400, 300), 255, 255, 255) && near_colour(image.at(400, 565), 127, 127, 127);
+}
+
+// Keys sent before the chooser's first frame may be lost: its queue may not hear the keyboard yet.
+inline void type_name(unsigned long chooser, const std::string& name, const std::string& scratch) {
+    ASSERT_TRUE(chooser_drawn(wait_for_image(chooser, scratch, chooser_drawn, patience)))
+        << "the chooser drew nothing";
+    type_text(chooser, name);
+    command_output("xdotool key Return");
+}
+
 } // namespace e2e

@@ -13,32 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Menu geometry of the main window in display pixels: the fonts are sized in pixels.
-constexpr int file_opener_x = 28, file_opener_y = 25;
-constexpr int entry_x = 80, first_entry_y = 69, entry_step = 43, file_entries = 8;
-// Between the menu's left edge and its labels: the entries' fill alone.
-constexpr int menu_fill_x = 15;
-
-// The File menu is drawn: a column of the entries' green (dark green under the mouse) from the
-// first entry to the last.
-bool file_menu_open(const e2e::Image& image) {
-    const int last_y = first_entry_y + (file_entries - 1) * entry_step;
-    if (image.width <= menu_fill_x || image.height <= last_y + 15) {
-        return false;
-    }
-    for (int y = first_entry_y - 15; y <= last_y + 15; ++y) {
-        const std::uint8_t* p = image.at(menu_fill_x, y);
-        if (!e2e::near_colour(p, 0, 127, 0) && !e2e::near_colour(p, 0, 100, 0)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The chooser's first frame: its green title row over the white listing, the grey button bar.
-bool chooser_drawn(const e2e::Image& image) {
-    return image.width == 800 && image.height == 600 && e2e::near_colour(image.at(400, 60), 0, 127, 0) &&
-           e2e::near_colour(image.at(400, 300), 255, 255, 255) && e2e::near_colour(image.at(400, 565), 127, 127, 127);
+void choose_file_entry(unsigned long window, int entry, const std::string& scratch) {
+    e2e::choose_menu_entry(window, e2e::file_menu, entry, scratch);
 }
 
 // A message box's first frame: white, with grey buttons on the row `box_button_row` above the
@@ -53,33 +29,6 @@ bool box_drawn(const e2e::Image& image) {
         grey += e2e::near_colour(image.at(x, image.height - box_button_row), 127, 127, 127) ? 1 : 0;
     }
     return grey >= 20;
-}
-
-void click(unsigned long window, int x, int y) {
-    e2e::command_output("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) +
-                        " " + std::to_string(y) + " click 1");
-}
-
-// The main window takes no input while a modal window is open, nor before its queue runs again
-// after one has closed: the opener is clicked until the menu shows. A click on the opener of an
-// open menu leaves it open.
-void choose_file_entry(unsigned long window, int entry, const std::string& scratch) {
-    const bool open = e2e::wait_until(
-        [&] {
-            click(window, file_opener_x, file_opener_y);
-            return file_menu_open(e2e::wait_for_image(window, scratch, file_menu_open, 3s));
-        },
-        e2e::patience);
-    ASSERT_TRUE(open) << "the File menu did not open";
-    click(window, entry_x, first_entry_y + entry * entry_step);
-}
-
-// Keys sent before the chooser's first frame may be lost: its queue may not hear the keyboard yet.
-void type_name(unsigned long chooser, const std::string& name, const std::string& scratch) {
-    ASSERT_TRUE(chooser_drawn(e2e::wait_for_image(chooser, scratch, chooser_drawn, e2e::patience)))
-        << "the chooser drew nothing";
-    e2e::command_output("xdotool windowfocus --sync " + std::to_string(chooser) +
-                        " 2>/dev/null; xdotool type --delay 20 '" + name + "'; xdotool key Return");
 }
 
 int count_of(const std::string& text, const std::string& piece) {
@@ -99,7 +48,7 @@ void click_leftmost_button(unsigned long box, const std::string& scratch) {
     for (int x = 0; x < image.width; ++x) {
         const std::uint8_t* p = image.at(x, y);
         if (p[0] < 200 || p[1] < 200 || p[2] < 200) {
-            click(box, x + 20, y);
+            e2e::click(box, x + 20, y);
             return;
         }
     }
@@ -150,7 +99,7 @@ TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
     ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 3, shot));
     unsigned long chooser = e2e::find_window("^Save model as$", e2e::patience);
     ASSERT_NE(chooser, 0u);
-    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "copy.xml", shot));
+    ASSERT_NO_FATAL_FAILURE(e2e::type_name(chooser, "copy.xml", shot));
     const unsigned long renamed = e2e::find_window("^.*copy.xml - Quillmap 2.0$", e2e::patience);
     EXPECT_NE(renamed, 0u) << e2e::window_title(window);
     EXPECT_TRUE(e2e::wait_until([&] { return saves() >= 1; }, e2e::patience));
@@ -163,7 +112,7 @@ TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
     ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 3, shot));
     chooser = e2e::find_window("^Save model as$", e2e::patience);
     ASSERT_NE(chooser, 0u);
-    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "copy.xml", shot));
+    ASSERT_NO_FATAL_FAILURE(e2e::type_name(chooser, "copy.xml", shot));
     const unsigned long box = e2e::find_window("^Warning$", e2e::patience);
     ASSERT_NE(box, 0u);
     EXPECT_EQ(e2e::read_file(folder + "/copy.xml"), "old");
@@ -177,7 +126,7 @@ TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
     ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 1, shot));
     chooser = e2e::find_window("^Open model$", e2e::patience);
     ASSERT_NE(chooser, 0u);
-    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "missing.xml", shot));
+    ASSERT_NO_FATAL_FAILURE(e2e::type_name(chooser, "missing.xml", shot));
     const unsigned long missing = e2e::find_window("^Warning$", e2e::patience);
     ASSERT_NE(missing, 0u);
     EXPECT_TRUE(escape_box(missing, shot)) << "the box stayed open";
@@ -225,7 +174,7 @@ TEST(FileMenuEndToEnd, AModelLargerThanMemoryIsRefusedAtTheStartAndOnOpen) {
     ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 1, shot));
     unsigned long chooser = e2e::find_window("^Open model$", e2e::patience);
     ASSERT_NE(chooser, 0u);
-    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "examples/example_network.xml", shot));
+    ASSERT_NO_FATAL_FAILURE(e2e::type_name(chooser, "examples/example_network.xml", shot));
     const std::string example_title = "/examples/example_network.xml - Quillmap 2.0$";
     ASSERT_NE(e2e::find_window(example_title, e2e::patience), 0u) << e2e::window_title(window);
     ASSERT_GE(e2e::count_colour(e2e::wait_for_colour(window, shot, 0, 255, 0, 20, e2e::patience), 0, 255, 0),
@@ -235,7 +184,7 @@ TEST(FileMenuEndToEnd, AModelLargerThanMemoryIsRefusedAtTheStartAndOnOpen) {
     ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 1, shot));
     chooser = e2e::find_window("^Open model$", e2e::patience);
     ASSERT_NE(chooser, 0u);
-    ASSERT_NO_FATAL_FAILURE(type_name(chooser, "big.xml", shot));
+    ASSERT_NO_FATAL_FAILURE(e2e::type_name(chooser, "big.xml", shot));
     EXPECT_TRUE(e2e::wait_until([&] { return count_of(p.out(), refused) >= 2; }, e2e::patience)) << p.err();
     EXPECT_TRUE(e2e::wait_for_window_gone("^Open model$", e2e::patience));
     EXPECT_GE(e2e::count_colour(e2e::wait_for_colour(window, shot, 0, 255, 0, 20, e2e::patience), 0, 255, 0),
