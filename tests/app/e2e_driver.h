@@ -323,7 +323,8 @@ inline Image capture(unsigned long window, const std::string& scratch_file) {
 
 // A pixel within `tolerance` of the colour in every channel.
 inline bool near_colour(const std::uint8_t* p, int r, int g, int b, int tolerance = 2) {
-    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+           std::abs(p[2] - b) <= tolerance;
 }
 
 inline int count_colour(const Image& image, int r, int g, int b, int tolerance = 2) {
@@ -431,5 +432,23 @@ inline void type_name(unsigned long chooser, const std::string& name, const std:
     type_text(chooser, name);
     command_output("xdotool key Return");
 }
+
+// Tests that drive the program beside the tests on an X server of their own, key repeat off: the
+// other end-to-end tests click and type on the shared server at the same time, and their windows
+// would overlap.
+class On_own_server : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!have_x_tools() || !x_server.start()) {
+            GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
+        }
+        ASSERT_TRUE(key_repeat_off());
+        program = own_folder() + "/quillmap";
+        ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+    }
+
+    X_server x_server;
+    std::string program;
+};
 
 } // namespace e2e

@@ -21,7 +21,8 @@ void choose_file_entry(unsigned long window, int entry, const std::string& scrat
 // bottom edge.
 constexpr int box_button_row = 34;
 bool box_drawn(const e2e::Image& image) {
-    if (image.width < 2 || image.height <= box_button_row || !e2e::near_colour(image.at(1, 1), 255, 255, 255)) {
+    if (image.width < 2 || image.height <= box_button_row ||
+        !e2e::near_colour(image.at(1, 1), 255, 255, 255)) {
         return false;
     }
     int grey = 0;
@@ -72,16 +73,9 @@ bool escape_box(unsigned long box, const std::string& scratch) {
 
 } // namespace
 
-TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
-    // An X server of the test's own: the other end-to-end tests click and type on the shared one at
-    // the same time, and their windows overlap ours.
-    e2e::X_server x_server;
-    if (!e2e::have_x_tools() || !x_server.start()) {
-        GTEST_SKIP() << "needs an X display, Xvfb, xdotool and xwd";
-    }
-    ASSERT_TRUE(e2e::key_repeat_off());
-    const std::string program = e2e::own_folder() + "/quillmap";
-    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+class FileMenuEndToEnd : public e2e::On_own_server {};
+
+TEST_F(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
     const e2e::Run_folder run("e2e_file_menu");
     const std::string& folder = run.path;
     e2e::Process p;
@@ -147,14 +141,7 @@ TEST(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
 // Named at the start (read before the window opens) and opened through File > Open (read by the
 // loading job's worker): a model larger than memory is refused with the reader's line, the program
 // goes on, and the model that was open stays open.
-TEST(FileMenuEndToEnd, AModelLargerThanMemoryIsRefusedAtTheStartAndOnOpen) {
-    e2e::X_server x_server;
-    if (!e2e::have_x_tools() || !x_server.start()) {
-        GTEST_SKIP() << "needs an X display, Xvfb, xdotool and xwd";
-    }
-    ASSERT_TRUE(e2e::key_repeat_off());
-    const std::string program = e2e::own_folder() + "/quillmap";
-    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+TEST_F(FileMenuEndToEnd, AModelLargerThanMemoryIsRefusedAtTheStartAndOnOpen) {
     const e2e::Run_folder run("e2e_larger_than_memory");
     const std::string& folder = run.path;
     const Removed_at_end removed{folder + "/big.xml"};

@@ -338,15 +338,8 @@ class User {
 };
 
 // The steps on the model (copied into the run folder), with one of its reactions and a new species id.
-void repeat_the_steps(const std::string& model_file, const std::string& reaction,
+void repeat_the_steps(const std::string& binary, const std::string& model_file, const std::string& reaction,
                       const std::string& species) {
-    e2e::X_server x_server;
-    if (!e2e::have_x_tools() || !x_server.start()) {
-        GTEST_SKIP() << "needs Xvfb, xdotool and xwd";
-    }
-    ASSERT_TRUE(e2e::key_repeat_off());
-    const std::string binary = e2e::own_folder() + "/quillmap";
-    ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary;
     const e2e::Run_folder run("e2e_typing_then_delete");
     User user;
     user.shot = run.path + "/shot.xwd";
@@ -431,15 +424,18 @@ void repeat_the_steps(const std::string& model_file, const std::string& reaction
 
 } // namespace
 
-TEST(TypingThenDeleteEndToEnd, TextbookCoreModel) {
+class TypingThenDeleteEndToEnd : public e2e::On_own_server {};
+
+TEST_F(TypingThenDeleteEndToEnd, TextbookCoreModel) {
     const std::string model = std::string(QM_MODELS_DIR) + "/textbook_ecoli_core_L2.xml";
     struct stat info;
     if (stat(model.c_str(), &info) != 0) {
         GTEST_SKIP() << model << " not found";
     }
-    repeat_the_steps(model, "R_PGK", "M_typed_c");
+    repeat_the_steps(program, model, "R_PGK", "M_typed_c");
 }
 
-TEST(TypingThenDeleteEndToEnd, Example) {
-    repeat_the_steps(std::string(QM_SOURCE_DIR) + "/examples/example_network.xml", "R_LDH", "M_typed_c");
+TEST_F(TypingThenDeleteEndToEnd, Example) {
+    repeat_the_steps(program, std::string(QM_SOURCE_DIR) + "/examples/example_network.xml", "R_LDH",
+                     "M_typed_c");
 }

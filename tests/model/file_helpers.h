@@ -110,8 +110,7 @@ inline int load_quietly(FBA_model& model, const std::string& path) {
 
 // Runs job; should it still be waiting on the pipe after 30 s, a writer opens and closes the pipe so
 // that the job ends and its test fails instead of stalling the run. True when job ended by itself.
-template <typename Job>
-bool ends_without_a_writer(const std::string& pipe, Job job) {
+template <typename Job> bool ends_without_a_writer(const std::string& pipe, Job job) {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
