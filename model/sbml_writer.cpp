@@ -43,9 +43,9 @@ class Xml_texts {
         changed_ = changed_ || written != value;
         return written;
     }
-    // Closes an element's texts; id is the element's own id as the model holds it.
-    void element(const char* kind, const std::string& id) {
-        const std::string written = ids_.name(id);
+    // Closes an element's texts; id is the element's own id as the model holds it, written as
+    // `id` gave it.
+    void element(const char* kind, const std::string& id, const std::string& written) {
         if (changed_ && first_.empty()) {
             first_ = std::string(kind) + " " + written;
         }
@@ -112,11 +112,11 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
     pugi::xml_node model_node = sbml.append_child("model");
     const std::string model_id = texts.id(model.model_id);
     model_node.append_attribute("id") = model_id.c_str();
-    texts.element("model", model.model_id);
+    texts.element("model", model.model_id, model_id);
     const std::string flux_unit = texts.id(model.flux_unit);
     model_node.append_child("listOfUnitDefinitions").append_child("unitDefinition").append_attribute("id") =
         flux_unit.c_str();
-    texts.element("unitDefinition", model.flux_unit);
+    texts.element("unitDefinition", model.flux_unit, flux_unit);
 
     pugi::xml_node compartments = model_node.append_child("listOfCompartments");
     for (const auto& entry : model.compartments) {
@@ -127,7 +127,7 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
         if (!entry.second.outside.empty()) {
             node.append_attribute("outside") = texts.id(entry.second.outside).c_str();
         }
-        texts.element("compartment", entry.first);
+        texts.element("compartment", entry.first, id);
     }
 
     pugi::xml_node species_list = model_node.append_child("listOfSpecies");
@@ -150,7 +150,7 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
         if (species.boundary_condition) {
             node.append_attribute("boundaryCondition") = "true";
         }
-        texts.element("species", entry.first);
+        texts.element("species", entry.first, id);
     }
 
     pugi::xml_node reactions = model_node.append_child("listOfReactions");
@@ -174,7 +174,7 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
         add_references(node, "listOfReactants", reaction.reactants, texts);
         add_references(node, "listOfProducts", reaction.products, texts);
         add_kinetic_law(node, reaction);
-        texts.element("reaction", entry.first);
+        texts.element("reaction", entry.first, id);
     }
 }
 
