@@ -4,10 +4,13 @@
 #include "app/error_report.h"
 #include "app/text_file.h"
 #include "app/vistrel.h"
+#include "gui/warning.h"
 #include "model/atomic_file.h"
 #include "view/svg_document.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 const char* file_chooser_title(int entry) {
     switch (entry) {
@@ -114,11 +117,37 @@ void Vistrel::on_file_menu(Vistrel* owner, int id, std::string*) {
     run_file_entry(v, id, choice);
 }
 
+std::string save_failure_message(const std::string& file_name, int error) {
+    return "Could not save " + file_name + ": " +
+           (error != 0 ? std::strerror(error) : "the file could not be written");
+}
+
+void Vistrel::report_save_failures(const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    std::string message;
+    for (const std::string& line : lines) {
+        std::printf("\n%s\n", line.c_str());
+        message += (message.empty() ? "" : "\n") + line;
+    }
+    if (window.show_message) {
+        window.show_message(message);
+    } else if (window.display != nullptr) {
+        int answer = -1;
+        const Warning box(window.event_queue, message, {"OK"}, &answer);
+        al_set_target_backbuffer(window.display);
+    }
+}
+
 int Vistrel::save_model(std::string file_name) {
     if (!model) {
         return 0;
     }
+    errno = 0;
     if (model->save_sbml(file_name) != save_ok) {
+        const int error = errno;
+        report_save_failures({save_failure_message(file_name, error)});
         return 1;
     }
     window.model_file = file_name;
@@ -129,8 +158,9 @@ int Vistrel::save_svg(std::string file_name) {
     const Canvas_rect canvas = canvas_rect();
     std::unique_ptr<Svg_document> document;
     render_svg(document, canvas.width(), canvas.height());
-    if (document) {
-        document->save(file_name);
+    if (document && !document->save(file_name)) {
+        const int error = errno;
+        report_save_failures({save_failure_message(file_name, error)});
     }
     return 0;
 }
@@ -140,12 +170,19 @@ void Vistrel::save_error_tracing(std::string file_name) {
     const std::string report =
         error_tracing_report(trace, check.check_ids, model ? Written_ids(*model) : Written_ids());
     if (!write_file_atomically(file_name, report)) {
-        std::printf("\n%s (error tracing) could not be saved!\n", file_name.c_str());
+        const int error = errno;
+        report_save_failures({save_failure_message(file_name, error)});
     }
 }
 
 void Vistrel::save_blocked_modules() {
+    // Every file is tried; the failures are told together, in one box.
+    std::vector<std::string> failures;
     for (const Csv_file& file : blocked_module_files(*model, network, check.blocked_sets)) {
-        write_text_file(file.text, file.name);
+        if (write_text_file(file.text, file.name) != 0) {
+            const int error = errno;
+            failures.push_back(save_failure_message(file.name, error));
+        }
     }
+    report_save_failures(failures);
 }

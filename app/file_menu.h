@@ -2,6 +2,8 @@
 
 #include "gui/file_chooser.h"
 
+#include <string>
+
 class Vistrel;
 
 // Entries of the "File" menu, in its order.
@@ -22,3 +24,7 @@ const char* file_chooser_title(int entry);
 // Carries out a "File" entry with the chooser's answer (read only by the entries that ask for a
 // name), so the commands run without a window.
 void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice);
+
+// What a failed save tells the user: "Could not save <file>: <reason>", the reason that of errno
+// `error`.
+std::string save_failure_message(const std::string& file_name, int error);

@@ -225,9 +225,12 @@ void on_text_field(Vistrel& v, const Text_request& request, std::string& io, std
     io = reply_valid;
 }
 
-void on_number_field(Vistrel& v, const Text_request& request, std::string& io, double& field) {
+// A number field; the value is shown in the edit form, and in the add form when `shown_in_add`.
+void on_number_field(Vistrel& v, const Text_request& request, std::string& io, double& field,
+                     bool shown_in_add = false) {
     if (request.kind == Text_request_kind::query) {
-        if (shown_mode(v) == mode_edit_reaction) {
+        const int mode = shown_mode(v);
+        if (mode == mode_edit_reaction || (shown_in_add && mode == mode_add_reaction)) {
             io = form_number_text(field);
         }
         return;
@@ -275,7 +278,7 @@ void Vistrel::open_form(Vistrel* owner, int kind, std::string*) {
         show_form(v, mode_add_species, {});
         return;
     case form_add_reaction: {
-        // Flux UB starts from the last reaction loaded: its field is left empty and keeps that bound.
+        // Flux UB starts from the last reaction loaded, and its field shows that bound.
         const double upper_bound = f.edit_reaction.upper_bound;
         f.edit_id.clear();
         f.edit_reaction = Reaction();
@@ -371,7 +374,8 @@ void Vistrel::on_reaction_field(Vistrel* owner, int id, std::string* text) {
         on_text_field(v, request, *text, r.kegg, mode_edit_reaction);
         return;
     case field_upper_bound:
-        on_number_field(v, request, *text, r.upper_bound);
+        // Add Reaction carries the bound over: what it saves is shown.
+        on_number_field(v, request, *text, r.upper_bound, true);
         return;
     case field_lower_bound:
         on_number_field(v, request, *text, r.lower_bound);

@@ -107,8 +107,12 @@ void show_pane(Vistrel& v) {
     }
 }
 
-bool form_has_changes(const Vistrel& v) {
-    return v.forms.form_changed;
+bool form_keeps_pane(const Vistrel& v) {
+    const int mode = current_layout_mode(v);
+    const bool add_form_open = mode >= mode_add_species && mode <= mode_add_compartment &&
+                               v.forms.form_type >= form_add_species &&
+                               v.forms.form_type <= form_add_compartment;
+    return v.forms.form_changed || add_form_open;
 }
 
 void fit_view_to_network(Vistrel& v) {

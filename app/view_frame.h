@@ -41,8 +41,9 @@ void set_pane_text(Vistrel& v, const std::vector<std::string>& lines);
 int current_layout_mode(const Vistrel& v);
 // Brings the information pane back when a form is shown.
 void show_pane(Vistrel& v);
-// Whether an open form holds changes not yet saved.
-bool form_has_changes(const Vistrel& v);
+// Whether the form shown keeps the pane from the information pane: it holds changes not yet saved,
+// or it is an Add form opened from the menu and not yet saved or cancelled.
+bool form_keeps_pane(const Vistrel& v);
 
 // Fits the view to the network's positions on the canvas; nothing without a canvas.
 void fit_view_to_network(Vistrel& v);

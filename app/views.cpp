@@ -85,12 +85,12 @@ void draw_compartment_tooltip(const Vistrel& v, const Screen_frame& frame,
 void Vistrel::show_element_info(int element, bool pane) {
     Vistrel& v = *this;
     const int mode = selection.neighbour_view;
-    if (mode != neighbour_none && current_layout_mode(v) != 0 && !form_has_changes(v)) {
+    if (mode != neighbour_none && current_layout_mode(v) != 0 && !form_keeps_pane(v)) {
         show_pane(v);
     }
     if (element == -1) {
         set_pane_text(v, {});
-        if (!form_has_changes(v) && current_layout_mode(v) != 0 && selection.selected == -1) {
+        if (!form_keeps_pane(v) && current_layout_mode(v) != 0 && selection.selected == -1) {
             show_pane(v);
         }
         return;

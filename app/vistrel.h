@@ -164,12 +164,16 @@ class Vistrel {
     // File menu, exports and search.
     // The quit flag and the model file name are window.quit and window.model_file.
     Search_list search;
+    // Each save that fails tells the user through report_save_failures, naming the file and why.
     // 0 saved (the name becomes the model file), 1 the writer failed; 0 without writing for no model.
     int save_model(std::string file_name);
     // The picture at the canvas's size on screen. Returns 0.
     int save_svg(std::string file_name);
-    // The FBA pass's error-tracing report; a failure prints an error line.
+    // The FBA pass's error-tracing report.
     void save_error_tracing(std::string file_name);
     // The six CSV lists of blocked modules, in the working directory.
     void save_blocked_modules();
+    // Prints each line on its own and puts all of them before the user in one message box
+    // (window.show_message). Nothing for no lines.
+    void report_save_failures(const std::vector<std::string>& lines);
 };

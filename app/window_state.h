@@ -7,6 +7,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
+#include <functional>
 #include <string>
 
 // The main window's Allegro objects and the shell's own settings. Every pointer is null in a
@@ -33,6 +34,9 @@ struct Window_state {
     std::string pending_title;
     // A long job runs, maybe on the worker: what it leaves for the widgets waits for its end.
     bool job_running = false;
+    // Puts a message before the user; unset, the program's message box over the main window (none
+    // without a window). Tests watch the messages through it.
+    std::function<void(const std::string& message)> show_message;
 
     double indicator_length = 20.0;
     double indicator_thickness = 10.0;

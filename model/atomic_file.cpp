@@ -9,6 +9,23 @@
 
 namespace {
 
+// Sets errno for the caller and fails.
+bool fail(int error) {
+    errno = error;
+    return false;
+}
+
+// Keeps errno across a clean-up call that may change it.
+struct Errno_kept {
+    int error = errno;
+    ~Errno_kept() { errno = error; }
+};
+
+// The reason a file that is not regular is refused.
+int not_regular_error(mode_t mode) {
+    return S_ISDIR(mode) ? EISDIR : EPERM;
+}
+
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -18,7 +35,7 @@ std::string folder_of(const std::string& path) {
 }
 
 // Follows a chain of symbolic links to the file they finally name (which may not exist yet), so the
-// write replaces that file and the links stay; false for a loop or an unreadable link.
+// write replaces that file and the links stay; false with errno set for a loop or an unreadable link.
 bool final_target(const std::string& path, std::string& target) {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -28,13 +45,16 @@ bool final_target(const std::string& path, std::string& target) {
         }
         std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
         const ssize_t size = readlink(target.c_str(), &link[0], link.size());
-        if (size < 0 || static_cast<std::size_t>(size) >= link.size()) {
+        if (size < 0) {
             return false;
+        }
+        if (static_cast<std::size_t>(size) >= link.size()) {
+            return fail(ENAMETOOLONG);
         }
         link.resize(static_cast<std::size_t>(size));
         target = (!link.empty() && link[0] == '/') ? link : folder_of(target) + "/" + link;
     }
-    return false;
+    return fail(ELOOP);
 }
 
 // Creates a new file in folder under a short name, so a target name near the length limit still
@@ -57,21 +77,33 @@ int create_temporary(const std::string& folder, std::string& temporary, int& err
             return -1;
         }
     }
+    errno = error;
     return -1;
 }
 
 // Opens the regular file at path for writing without waiting on whatever may stand at the name by
-// now; -1 when it is no regular file, the user may not write it or it is not the file expected.
+// now; -1 with errno set when it is no regular file, the user may not write it or it is not the file
+// expected.
 int open_regular_for_writing(const std::string& path, const struct stat* expected) {
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
     struct stat opened {};
-    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        (expected != nullptr && (opened.st_dev != expected->st_dev || opened.st_ino != expected->st_ino)) ||
-        fcntl(fd, F_SETFL, 0) != 0) {
+    int error = 0;
+    if (fstat(fd, &opened) != 0) {
+        error = errno;
+    } else if (!S_ISREG(opened.st_mode)) {
+        error = not_regular_error(opened.st_mode);
+    } else if (expected != nullptr &&
+               (opened.st_dev != expected->st_dev || opened.st_ino != expected->st_ino)) {
+        error = EAGAIN; // replaced while we looked
+    } else if (fcntl(fd, F_SETFL, 0) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
         close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -81,23 +113,32 @@ int open_regular_for_writing(const std::string& path, const struct stat* expecte
 std::FILE* stream_of(int fd) {
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
+        const Errno_kept kept;
         close(fd);
     }
     return file;
 }
 
-// Lets fill write the file, checks every write down to the disk and closes it.
+// Lets fill write the file, checks every write down to the disk and closes it; errno tells the
+// first failure.
 bool fill_and_close(std::FILE* file, const File_filler& fill) {
-    bool ok = fill(file);
-    ok = ok && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
-    return (std::fclose(file) == 0) && ok;
+    errno = 0;
+    bool ok = fill(file) && std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
+    // A filler that gave up without a reason of the system's: the write is what failed.
+    int error = ok ? 0 : (errno != 0 ? errno : EIO);
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    errno = error;
+    return ok;
 }
 
 } // namespace
 
 bool write_file_atomically(const std::string& path, const File_filler& fill) {
     if (path.empty()) {
-        return false;
+        return fail(ENOENT);
     }
     std::string target;
     if (!final_target(path, target)) {
@@ -110,7 +151,7 @@ bool write_file_atomically(const std::string& path, const File_filler& fill) {
         // folder standing at the name, is refused as opening it for writing would have been. The
         // probe is closed at once, so one free descriptor is enough for the temporary file.
         if (!S_ISREG(old_file.st_mode)) {
-            return false;
+            return fail(not_regular_error(old_file.st_mode));
         }
         const int probe = open_regular_for_writing(target, nullptr);
         if (probe < 0) {
@@ -126,7 +167,7 @@ bool write_file_atomically(const std::string& path, const File_filler& fill) {
         // over in place, and so not atomically. Any other reason (no space, no inode, a quota, no
         // descriptor, a read-only file system, name clashes) fails with the old file intact.
         if (!exists || (error != EACCES && error != EPERM)) {
-            return false;
+            return fail(error);
         }
         const int in_place = open_regular_for_writing(target, &old_file);
         std::FILE* file = in_place < 0 ? nullptr : stream_of(in_place);
@@ -134,6 +175,7 @@ bool write_file_atomically(const std::string& path, const File_filler& fill) {
             return false;
         }
         if (ftruncate(in_place, 0) != 0) {
+            const Errno_kept kept;
             std::fclose(file);
             return false;
         }
@@ -146,6 +188,7 @@ bool write_file_atomically(const std::string& path, const File_filler& fill) {
     bool ok = file != nullptr && fill_and_close(file, fill);
     ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const Errno_kept kept;
         unlink(temporary.c_str());
     }
     return ok;

@@ -13,7 +13,8 @@ using File_filler = std::function<bool(std::FILE* file)>;
 // file, or that the user may not write, is refused. An existing file keeps its permissions. When
 // the user may not add files to the folder, an existing file the user may write is written in
 // place, which a failed write leaves damaged; any other failure to make the new file leaves the
-// old one as it was. Returns true when written.
+// old one as it was. Returns true when written; on false errno tells why (EISDIR for a folder at the
+// name, EPERM for another file that is not regular, EIO for a filler that failed without a reason).
 bool write_file_atomically(const std::string& path, const File_filler& fill);
 
 bool write_file_atomically(const std::string& path, const std::string& bytes);

@@ -146,7 +146,6 @@ std::string Svg_document::text() const {
 
 bool Svg_document::save(const std::string& file_name) const {
     if (!write_file_atomically(file_name, text())) {
-        std::printf("\n%s (svg) could not be saved!\n", file_name.c_str());
         return false;
     }
     std::printf("\n%s (svg) saved!\n", file_name.c_str());

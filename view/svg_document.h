@@ -32,7 +32,7 @@ class Svg_document {
     // The whole file as save writes it.
     std::string text() const;
     // Writes a file beside the target and renames it over the target only when every write
-    // succeeded, then prints the saved line; on failure the target is left as it was and an error
-    // line is printed instead. Returns true when saved.
+    // succeeded, then prints the saved line. On failure the target is left as it was, nothing is
+    // printed and errno tells why: the caller tells the user. Returns true when saved.
     bool save(const std::string& file_name) const;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -122,16 +123,20 @@ TEST_F(BlockedModuleFiles, WrittenToTheWorkingFolderAlsoAfterNew) {
     }
 }
 
-TEST_F(BlockedModuleFiles, FailedWriteSaysSoAndKeepsNoPartialFile) {
+// The writer leaves the telling to its caller: errno says why.
+TEST_F(BlockedModuleFiles, FailedWriteLeavesItsReasonAndKeepsNoPartialFile) {
     testing::internal::CaptureStdout();
+    errno = 0;
     EXPECT_EQ(write_text_file("a\n", path("missing/FBA.csv")), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n" + path("missing/FBA.csv") + " (csv) could not be saved!\n");
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     // A folder standing at the name is refused and left alone.
     ASSERT_EQ(mkdir(path("taken").c_str(), 0755), 0);
     testing::internal::CaptureStdout();
+    errno = 0;
     EXPECT_EQ(write_text_file("a\n", path("taken")), 1);
+    EXPECT_EQ(errno, EISDIR);
     testing::internal::GetCapturedStdout();
 
     testing::internal::CaptureStdout();

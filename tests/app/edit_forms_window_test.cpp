@@ -78,6 +78,31 @@ TEST_F(EditFormsWindow, AddSpeciesNeedsAFreeIdAndLandsOnTheCanvas) {
     EXPECT_EQ(v.layout->mode, 0);
 }
 
+// The upper bound Add Reaction carries over from the reaction shown before is in its field.
+TEST_F(EditFormsWindow, AddReactionShowsTheUpperBoundItSaves) {
+    Vistrel& v = *owner;
+    v.model->reactions["R1"].upper_bound = 10.0;
+    edit_element(v, "R1");
+    ASSERT_EQ(input(4).label, "Flux UB:");
+    EXPECT_EQ(input(4).text, "10.000000");
+    Vistrel::open_form(&v, 2, nullptr);
+    ASSERT_EQ(v.layout->mode, 5);
+    EXPECT_EQ(input(4).text, "10.000000");
+    EXPECT_EQ(input(5).text, "");
+    input(0).text = "R2";
+    EXPECT_EQ(save(v, 4), "");
+    ASSERT_EQ(v.model->reactions.count("R2"), 1u);
+    EXPECT_EQ(v.model->reactions.at("R2").upper_bound, 10.0);
+    EXPECT_EQ(input(4).text, "10.000000");
+
+    // A bound typed over it is what is saved.
+    Vistrel::open_form(&v, 2, nullptr);
+    input(0).text = "R3";
+    input(4).text = "25";
+    EXPECT_EQ(save(v, 4), "");
+    EXPECT_EQ(v.model->reactions.at("R3").upper_bound, 25.0);
+}
+
 TEST_F(EditFormsWindow, SaveOfAnElementDeletedMeanwhileIsRefused) {
     Vistrel& v = *owner;
     edit_element(v, "B");
@@ -223,6 +248,54 @@ TEST_F(FormFitWindow, SplitLeavesTheWidestFormItsRoomAndNoFormMovesIt) {
     expect_one_edge(start);
     EXPECT_EQ(v.view.view_centre, centre);
     EXPECT_EQ(v.view.view_width, view_width);
+}
+
+// Every Add entry opens its form whatever the pane showed before, and the form stays through the
+// frames that follow with nothing under the mouse.
+TEST_F(FormFitWindow, EveryAddEntryOpensItsFormFromEveryPane) {
+    Vistrel& v = *owner;
+    struct Prior {
+        const char* name;
+        int form; // 0 the pane
+        bool selected;
+        int neighbour_view;
+    };
+    const Prior priors[] = {
+        {"empty pane", 0, false, 0},      {"information pane", 0, true, 1},
+        {"Edit Species", 1, true, 0},     {"Edit Species pointed at", 1, false, 0},
+        {"Edit Reaction", 2, true, 0},    {"Edit Compartment", 3, true, 0},
+        {"Add Species", 4, false, 0},     {"Add Reaction", 5, false, 0},
+        {"Add Compartment", 6, false, 0}, {"Add Compartment, Ego-centric", 6, false, 1},
+    };
+    std::string reply;
+    v.view.mouse = {-100.0, -100.0}; // over nothing
+    for (const Prior& prior : priors) {
+        for (const int entry : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(prior.name) + ", Add entry " + std::to_string(entry));
+            Vistrel::apply_edit(&v, 10, nullptr); // Cancel: the pane, no form
+            v.selection.selected = -1;
+            Vistrel::set_neighbour_view(&v, prior.neighbour_view, &reply);
+            if (prior.form == 0 && prior.selected) {
+                v.selection.selected = element_of(v, "A");
+                v.show_element_info(v.selection.selected, true);
+            } else if (prior.form != 0) {
+                open(prior.form);
+                if (!prior.selected) {
+                    v.selection.selected = -1;
+                }
+            }
+            Vistrel::open_form(&v, entry, nullptr);
+            for (int frame = 0; frame < 3; ++frame) {
+                v.redraw = true;
+                v.update_hover(true);
+            }
+            EXPECT_EQ(v.layout->mode, 3 + entry);
+            if (v.layout->mode == 3 + entry) {
+                EXPECT_EQ(input(0).text, "");
+            }
+        }
+    }
+    Vistrel::set_neighbour_view(&v, 0, &reply);
 }
 
 // A split the user dragged stays where they put it, left or right of where the layout had it.

@@ -297,9 +297,12 @@ TEST_F(ErrorReportFile, NamesTheElementsOfTheSavedModel) {
 
 TEST_F(ErrorReportFile, FailedWriteSaysSo) {
     Vistrel v;
+    std::vector<std::string> shown;
+    v.window.show_message = [&shown](const std::string& message) { shown.push_back(message); };
     testing::internal::CaptureStdout();
     v.save_error_tracing(path("missing/trace.xml"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n" + path("missing/trace.xml") + " (error tracing) could not be saved!\n");
+    const std::string line = "Could not save " + path("missing/trace.xml") + ": No such file or directory";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n" + line + "\n");
+    EXPECT_EQ(shown, std::vector<std::string>{line});
     EXPECT_FALSE(file_exists(path("missing/trace.xml")));
 }

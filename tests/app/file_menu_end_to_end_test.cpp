@@ -1,6 +1,6 @@
-// File menu of the real program under the tests' X server: Save as to a new name and over an
-// existing one, Open of a missing file, Quit; a model too large for memory named at the start and
-// opened.
+// File menu of the real program under the tests' X server: Save as to a new name, over an
+// existing one and into a missing folder, Open of a missing file, Quit; a model too large for memory named at
+// the start and opened.
 #include "app/e2e_driver.h"
 #include "tests/model/file_helpers.h"
 
@@ -99,6 +99,7 @@ TEST_F(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
     EXPECT_TRUE(e2e::wait_until([&] { return saves() >= 1; }, e2e::patience));
     EXPECT_NE(e2e::read_file(folder + "/copy.xml").find("quillmap_example"), std::string::npos);
     EXPECT_EQ(saves(), 1);
+    EXPECT_EQ(e2e::visible_window("^Warning$"), 0u) << "a save that worked showed a box";
 
     // Save as onto it: asked first, "Save over" writes.
     std::remove((folder + "/copy.xml").c_str());
@@ -115,6 +116,22 @@ TEST_F(FileMenuEndToEnd, SaveAsSaveOverOpenMissingAndQuit) {
     EXPECT_NE(e2e::read_file(folder + "/copy.xml").find("quillmap_example"), std::string::npos);
     EXPECT_EQ(saves(), 2);
     EXPECT_TRUE(e2e::wait_for_window_gone("^Save model as$", e2e::patience));
+
+    // Save as into a folder that does not exist: the box and the console say why; the title keeps
+    // the name the model was last saved under.
+    ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 3, shot));
+    chooser = e2e::find_window("^Save model as$", e2e::patience);
+    ASSERT_NE(chooser, 0u);
+    ASSERT_NO_FATAL_FAILURE(e2e::type_name(chooser, "missing/other.xml", shot));
+    const unsigned long failed = e2e::find_window("^Warning$", e2e::patience);
+    ASSERT_NE(failed, 0u) << "a failed save showed no box";
+    EXPECT_TRUE(e2e::wait_for_window_gone("^Save model as$", e2e::patience));
+    EXPECT_NE(p.out().find("/missing/other.xml: No such file or directory\n"), std::string::npos) << p.out();
+    EXPECT_EQ(count_of(p.out(), "\nCould not save "), 1);
+    ASSERT_NO_FATAL_FAILURE(click_leftmost_button(failed, shot));
+    EXPECT_TRUE(e2e::wait_for_window_gone("^Warning$", e2e::patience)) << "the box stayed open";
+    EXPECT_NE(e2e::visible_window("^.*copy.xml - Quillmap 2.0$"), 0u) << e2e::window_title(window);
+    EXPECT_EQ(saves(), 2);
 
     // Open a missing file: the box says so; Escape closes it and the chooser, opening nothing.
     ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 1, shot));

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,7 +25,191 @@ class FileMenu : public In_temporary_folder {
     std::string output;
 };
 
+// What a save put before the user: the message boxes, and the console.
+struct Told {
+    std::vector<std::string> boxes;
+    std::string console;
+};
+
+Told told_by(Vistrel& v, const std::function<void()>& save) {
+    Told told;
+    v.window.show_message = [&told](const std::string& message) { told.boxes.push_back(message); };
+    testing::internal::CaptureStdout();
+    save();
+    told.console = testing::internal::GetCapturedStdout();
+    v.window.show_message = nullptr;
+    return told;
+}
+
+// The saves that ask for a file name (Save takes the model's own), as the File menu runs them.
+struct Named_save {
+    const char* name;
+    void (*save)(Vistrel& v, const std::string& file);
+};
+const Named_save named_saves[] = {
+    {"Save",
+     [](Vistrel& v, const std::string& file) {
+         v.window.model_file = file;
+         run_file_entry(v, file_save, Chooser_choice());
+     }},
+    {"Save as",
+     [](Vistrel& v, const std::string& file) {
+         run_file_entry(v, file_save_as, {Chooser_action::save, file});
+     }},
+    {"Save as SVG",
+     [](Vistrel& v, const std::string& file) {
+         run_file_entry(v, file_save_svg, {Chooser_action::save, file});
+     }},
+    {"Save error tracing",
+     [](Vistrel& v, const std::string& file) {
+         run_file_entry(v, file_save_error_tracing, {Chooser_action::save, file});
+     }},
+};
+
+const std::vector<std::string> csv_names = {"FBA_blocked_reactions.csv",     "FBA_blocked_species.csv",
+                                            "BIDIR_blocked_reactions.csv",   "BIDIR_blocked_species.csv",
+                                            "DYNAMIC_blocked_reactions.csv", "DYNAMIC_blocked_species.csv"};
+
+void small_model(Vistrel& v) {
+    add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    v.rebuild_network();
+}
+
+// The console as the user sees it for these box texts: each line on its own.
+std::string console_of(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += "\n" + line + "\n";
+    }
+    return text;
+}
+
 } // namespace
+
+TEST_F(FileMenu, FailedSavesSayWhyInABoxAndOnTheConsole) {
+    write_file(path("plain.txt"), "plain\n");
+    struct Fault {
+        const char* name;
+        std::string file;
+        const char* reason;
+    };
+    const Fault faults[] = {
+        {"missing folder", path("missing/out.xml"), "No such file or directory"},
+        {"under a regular file", path("plain.txt/out.xml"), "Not a directory"},
+        {"folder at the name", folder, "Is a directory"},
+    };
+    for (const Named_save& kind : named_saves) {
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + fault.name);
+            Vistrel v;
+            small_model(v);
+            v.window.model_file = path("earlier.xml");
+            const Told told = told_by(v, [&] { kind.save(v, fault.file); });
+            const std::string line = "Could not save " + fault.file + ": " + fault.reason;
+            EXPECT_EQ(told.boxes, std::vector<std::string>{line});
+            EXPECT_EQ(told.console, console_of({line}));
+            if (std::string(kind.name) == "Save as") {
+                EXPECT_EQ(v.window.model_file, path("earlier.xml")); // so the title keeps it too
+            }
+        }
+    }
+    EXPECT_EQ(read_file(path("plain.txt")), "plain\n");
+    EXPECT_FALSE(file_exists(path("missing")));
+}
+
+// The lists go to the working folder: gone, every file fails, and one box tells of all six.
+TEST_F(FileMenu, FailedBlockedModuleListsAreToldInOneBox) {
+    ASSERT_EQ(mkdir(path("gone").c_str(), 0755), 0);
+    ASSERT_EQ(chdir(path("gone").c_str()), 0);
+    ASSERT_EQ(rmdir(path("gone").c_str()), 0);
+    Vistrel v;
+    small_model(v);
+    const Told told = told_by(v, [&] { run_file_entry(v, file_save_blocked_modules, Chooser_choice()); });
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::vector<std::string> lines;
+    for (const std::string& name : csv_names) {
+        lines.push_back("Could not save " + name + ": No such file or directory");
+    }
+    std::string box;
+    for (const std::string& line : lines) {
+        box += (box.empty() ? "" : "\n") + line;
+    }
+    EXPECT_EQ(told.boxes, std::vector<std::string>{box});
+    EXPECT_EQ(told.console, console_of(lines));
+}
+
+// Read-only files stop no root: the saves run as nobody, in a child that leaves what it was told in
+// files of the folder. The old files stay as they were.
+TEST_F(FileMenu, SavesOntoReadOnlyFilesSayWhy) {
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    const int kinds = static_cast<int>(sizeof(named_saves) / sizeof(named_saves[0]));
+    for (int i = 0; i < kinds; ++i) {
+        write_file(path("locked" + std::to_string(i)), "old\n");
+        ASSERT_EQ(chmod(path("locked" + std::to_string(i)).c_str(), 0444), 0);
+    }
+    write_file(path(csv_names[0]), "old\n");
+    ASSERT_EQ(chmod(path(csv_names[0]).c_str(), 0444), 0);
+
+    const int status = exit_status_of([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            return 99;
+        }
+        const auto keep = [&](const std::string& name, const Told& told) {
+            std::string boxes;
+            for (const std::string& box : told.boxes) {
+                boxes += box + "|";
+            }
+            write_file(path(name + ".boxes"), boxes);
+            write_file(path(name + ".console"), told.console);
+        };
+        for (int i = 0; i < kinds; ++i) {
+            Vistrel v;
+            small_model(v);
+            keep("told" + std::to_string(i),
+                 told_by(v, [&] { named_saves[i].save(v, path("locked" + std::to_string(i))); }));
+        }
+        Vistrel v;
+        small_model(v);
+        keep("told_csv", told_by(v, [&] { run_file_entry(v, file_save_blocked_modules, Chooser_choice()); }));
+        return 0;
+    });
+    ASSERT_EQ(status, 0) << "the child could not become nobody";
+    for (int i = 0; i < kinds; ++i) {
+        SCOPED_TRACE(named_saves[i].name);
+        const std::string file = path("locked" + std::to_string(i));
+        const std::string line = "Could not save " + file + ": Permission denied";
+        EXPECT_EQ(read_file(path("told" + std::to_string(i) + ".boxes")), line + "|");
+        EXPECT_EQ(read_file(path("told" + std::to_string(i) + ".console")), console_of({line}));
+        EXPECT_EQ(read_file(file), "old\n");
+    }
+    // Only the read-only list fails; the other five are written.
+    const std::string line = "Could not save " + csv_names[0] + ": Permission denied";
+    EXPECT_EQ(read_file(path("told_csv.boxes")), line + "|");
+    EXPECT_EQ(read_file(path("told_csv.console")), console_of({line}));
+    EXPECT_EQ(read_file(path(csv_names[0])), "old\n");
+    EXPECT_TRUE(file_exists(path(csv_names[5])));
+}
+
+TEST_F(FileMenu, SavesThatWorkShowNoBox) {
+    for (const Named_save& kind : named_saves) {
+        SCOPED_TRACE(kind.name);
+        Vistrel v;
+        small_model(v);
+        const std::string file = path(std::string(kind.name) + ".out");
+        const Told told = told_by(v, [&] { kind.save(v, file); });
+        EXPECT_TRUE(told.boxes.empty());
+        EXPECT_EQ(told.console.find("Could not save"), std::string::npos);
+        EXPECT_TRUE(file_exists(file));
+    }
+    Vistrel v;
+    small_model(v);
+    const Told told = told_by(v, [&] { run_file_entry(v, file_save_blocked_modules, Chooser_choice()); });
+    EXPECT_TRUE(told.boxes.empty());
+    EXPECT_EQ(told.console, "");
+    for (const std::string& name : csv_names) {
+        EXPECT_TRUE(file_exists(path(name))) << name;
+    }
+}
 
 TEST_F(FileMenu, SaveAsNamesTheFileOnlyWhenWritten) {
     Vistrel v;

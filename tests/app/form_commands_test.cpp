@@ -98,11 +98,14 @@ TEST_F(Forms, EditFormShowsTheElementAndAddFormsStartEmpty) {
     Vistrel::open_form(&v, 2, nullptr);
     EXPECT_EQ(v.forms.mode, 5);
     EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 1, "\r"), "\r");
-    EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 3, "\r"), "\r");
     EXPECT_TRUE(v.forms.reactant_rows.empty());
     EXPECT_TRUE(v.forms.gene_rows.empty());
-    // Flux UB keeps the bound last loaded; LB and K equilibrium start at their defaults.
+    // Flux UB keeps the bound last loaded, and shows it; LB and K equilibrium start at their defaults.
     EXPECT_EQ(v.forms.edit_reaction.upper_bound, 1000.0);
+    EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, 3, "\r"), "1000.000000");
+    for (int id : {4, 5, 6}) {
+        EXPECT_EQ(ask_text(&Vistrel::on_reaction_field, v, id, "\r"), "\r") << id;
+    }
     EXPECT_EQ(v.forms.edit_reaction.lower_bound, 0.0);
     EXPECT_EQ(v.forms.edit_reaction.k_equilibrium, 1.0);
 
@@ -111,6 +114,22 @@ TEST_F(Forms, EditFormShowsTheElementAndAddFormsStartEmpty) {
     Vistrel::open_form(&v, 1, nullptr);
     EXPECT_EQ(ask_text(&Vistrel::on_species_field, v, 2, "\r"), "\r");
     EXPECT_EQ(v.forms.edit_species.compartment, "");
+}
+
+// What Add Reaction saves is what its fields show: the bound carried over from the last reaction
+// shown, unless another is typed.
+TEST_F(Forms, AddReactionSavesTheUpperBoundItShows) {
+    v.model->reactions["R1"].upper_bound = 10.0;
+    edit_element(v, "R1");
+    Vistrel::open_form(&v, 2, nullptr);
+    const std::string shown = ask_text(&Vistrel::on_reaction_field, v, 3, "\r");
+    EXPECT_EQ(shown, "10.000000");
+    validate_text(&Vistrel::on_reaction_field, v, 1, "R2");
+    EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 3, shown), "valid");
+    v.forms.reactant_rows = {{"A", 1.0}};
+    v.forms.product_rows = {{"B", 1.0}};
+    EXPECT_EQ(save(v, 4), "");
+    EXPECT_EQ(v.model->reactions.at("R2").upper_bound, 10.0);
 }
 
 TEST_F(Forms, NumberFieldsReadTheirLeadingNumber) {

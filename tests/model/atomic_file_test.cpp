@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -136,6 +137,50 @@ TEST(AtomicFile, RefusesAnEmptyPathAFolderAndAMissingFolder) {
     EXPECT_EQ(entry_count(dir), 0);
 }
 
+// A failed save leaves its reason in errno, so the caller can tell the user why.
+TEST(AtomicFile, AFailedSaveLeavesItsReasonInErrno) {
+    const std::string dir = fresh_dir("reasons");
+    write_text(dir + "/plain.txt", "old\n");
+    ASSERT_EQ(symlink("loop_b", (dir + "/loop_a").c_str()), 0);
+    ASSERT_EQ(symlink("loop_a", (dir + "/loop_b").c_str()), 0);
+    const auto quiet_failure = [](std::FILE*) { return false; };
+    struct Case {
+        const char* name;
+        std::string path;
+        File_filler fill;
+        int error;
+    };
+    const Case cases[] = {
+        {"empty name", "", fill_new, ENOENT},
+        {"missing folder", dir + "/missing/file.txt", fill_new, ENOENT},
+        {"under a regular file", dir + "/plain.txt/file.txt", fill_new, ENOTDIR},
+        {"folder at the name", dir, fill_new, EISDIR},
+        {"device at the name", "/dev/null", fill_new, EPERM},
+        {"loop of links", dir + "/loop_a", fill_new, ELOOP},
+        {"filler fails without a reason", dir + "/plain.txt", quiet_failure, EIO},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(write_file_atomically(c.path, c.fill)) << c.name;
+        EXPECT_EQ(errno, c.error) << c.name << ": " << std::strerror(errno);
+    }
+    EXPECT_EQ(read_text(dir + "/plain.txt"), "old\n");
+    EXPECT_EQ(entry_count(dir), 3);
+
+    // A file the user may not write: run as nobody, since root may write anything.
+    chmod(dir.c_str(), 0777);
+    chmod((dir + "/plain.txt").c_str(), 0444);
+    const int status = exit_status_of([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            return 99;
+        }
+        errno = 0;
+        return write_file_atomically(dir + "/plain.txt", std::string("new\n")) ? 1 : errno;
+    });
+    EXPECT_EQ(status, EACCES);
+    EXPECT_EQ(read_text(dir + "/plain.txt"), "old\n");
+}
+
 // With its descriptors used up but one, a save still replaces the file as a whole (a new file
 // renamed over it, not the old one written in place); with none it fails; the old file stays as it
 // was whenever the save fails.
@@ -189,11 +234,12 @@ TEST(AtomicFile, AFullOrReadOnlyFileSystemFailsAndLeavesTheOldFile) {
     struct Case {
         const char* name;
         Fault fault;
+        int error; // errno after the failed save
     };
     const Case cases[] = {
-        {"no_inode", Fault::no_inode},
-        {"no_block", Fault::no_block},
-        {"read_only", Fault::read_only},
+        {"no_inode", Fault::no_inode, ENOSPC},
+        {"no_block", Fault::no_block, ENOSPC},
+        {"read_only", Fault::read_only, EROFS},
     };
     for (const Case& c : cases) {
         const std::string dir = fresh_dir(std::string("full_") + c.name);
@@ -226,7 +272,9 @@ TEST(AtomicFile, AFullOrReadOnlyFileSystemFailsAndLeavesTheOldFile) {
             const std::string large(64 * 1024, 'n');
             int failures = 0;
             failures |= write_file_atomically(path, std::string("new\n")) ? 1 : 0;
+            failures |= errno == c.error ? 0 : 16;
             failures |= write_file_atomically(path, large) ? 2 : 0;
+            failures |= errno == c.error ? 0 : 16;
             failures |= read_text(path) == "old model\n" ? 0 : 4;
             failures |= entry_count(dir) == entries ? 0 : 8;
             return failures;
@@ -236,7 +284,7 @@ TEST(AtomicFile, AFullOrReadOnlyFileSystemFailsAndLeavesTheOldFile) {
         }
         EXPECT_EQ(status, 0) << c.name
                              << ": 1 or 2 save taken as written, 4 old file changed, 8 a file "
-                                "left behind";
+                                "left behind, 16 another reason in errno";
         EXPECT_EQ(entry_count(dir), 0) << c.name << ": the tmpfs was seen outside the child";
     }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -125,6 +126,27 @@ TEST(SbmlSavePath, FileTheUserMayNotWriteStaysUntouched) {
     EXPECT_EQ(info.st_mode & 0777, 0444u);
     EXPECT_NE(read_text(open), "old\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"locked.xml", "open.xml"}));
+}
+
+// The writer's caller reads why a save failed from errno.
+TEST(SbmlSavePath, AFailedSaveLeavesItsReasonInErrno) {
+    const std::string dir = fresh_dir("reason");
+    chmod(dir.c_str(), 0777);
+    FBA_model model = small_model();
+    errno = 0;
+    EXPECT_EQ(save_captured(model, dir + "/missing/model.xml").result, save_failed);
+    EXPECT_EQ(errno, ENOENT);
+
+    const std::string locked = dir + "/locked.xml";
+    write_text(locked, "old\n");
+    chmod(locked.c_str(), 0444);
+    const int status = exit_status_as_nobody([&] {
+        FBA_model child_model = small_model();
+        errno = 0;
+        return child_model.save_sbml(locked) == save_failed ? errno : 0;
+    });
+    EXPECT_EQ(status, EACCES);
+    EXPECT_EQ(read_text(locked), "old\n");
 }
 
 TEST(SbmlSavePath, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {

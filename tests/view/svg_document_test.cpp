@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
@@ -140,22 +141,27 @@ TEST_F(SvgSave, ReplacesAnOldFile) {
     EXPECT_EQ(read_text(path), golden("svg_small.svg"));
 }
 
-TEST_F(SvgSave, FailureIsReportedAndLeavesNothing) {
+// The caller tells the user; the document only leaves the reason in errno.
+TEST_F(SvgSave, FailureLeavesItsReasonAndNothingElse) {
     const Svg_document svg(800.0, 600.0);
     bool saved = true;
     const std::string missing = dir + "/no such folder/picture.svg";
-    EXPECT_EQ(save(svg, missing, saved), "\n" + missing + " (svg) could not be saved!\n");
+    errno = 0;
+    EXPECT_EQ(save(svg, missing, saved), "");
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(saved);
 
-    // A folder where the file should go: the write succeeds, the rename does not.
+    // A folder where the file should go.
     const std::string taken = dir + "/taken";
     ASSERT_EQ(mkdir(taken.c_str(), 0777), 0);
     saved = true;
-    EXPECT_EQ(save(svg, taken, saved), "\n" + taken + " (svg) could not be saved!\n");
+    errno = 0;
+    EXPECT_EQ(save(svg, taken, saved), "");
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(entries(), std::vector<std::string>{"taken"}) << "the temporary file is removed";
+    EXPECT_EQ(entries(), std::vector<std::string>{"taken"}) << "no temporary file is left";
 
     saved = true;
-    EXPECT_EQ(save(svg, "", saved), "\n (svg) could not be saved!\n");
+    EXPECT_EQ(save(svg, "", saved), "");
     EXPECT_FALSE(saved);
 }
