@@ -72,6 +72,11 @@ std::vector<std::string> list_lines(const std::vector<std::string>& entries) {
     return lines;
 }
 
+bool id_taken(const FBA_model& model, const std::string& id) {
+    return (!model.model_id.empty() && id == model.model_id) || model.compartments.count(id) > 0 ||
+           model.species.count(id) > 0 || model.reactions.count(id) > 0;
+}
+
 bool form_id_acceptable(const std::string& id, bool id_exists, bool editing, const std::string& edited_id) {
     if (id.empty()) {
         return false;

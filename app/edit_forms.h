@@ -85,6 +85,10 @@ bool accept_form_number(const std::string& text, bool empty_keeps, double& value
 // Rich-text lines of a drop-down list: the entries with a line of one tab between two of them.
 std::vector<std::string> list_lines(const std::vector<std::string>& entries);
 
+// SBML ids share one name space: an id is taken when the model or any compartment, species or
+// reaction of it has it, whatever the kind of the form that asks.
+bool id_taken(const FBA_model& model, const std::string& id);
+
 // The "*ID:" check of a form: empty or taken ids are refused; an edit form may keep its own id.
 bool form_id_acceptable(const std::string& id, bool id_exists, bool editing, const std::string& edited_id);
 

@@ -182,10 +182,9 @@ bool save_form(Vistrel& v, int button) {
     }
 }
 
-// The "*ID:" field of every form, against the ids of its own kind.
-template <typename Map>
-void on_id_field(Vistrel& v, const Text_request& request, std::string& io, const Map& records, int edit_mode,
-                 int add_mode, int kind) {
+// The "*ID:" field of every form, against the ids of every kind.
+void on_id_field(Vistrel& v, const Text_request& request, std::string& io, int edit_mode, int add_mode,
+                 int kind) {
     Edit_forms& f = v.forms;
     const int mode = shown_mode(v);
     if (request.kind == Text_request_kind::query) {
@@ -202,7 +201,7 @@ void on_id_field(Vistrel& v, const Text_request& request, std::string& io, const
         return;
     }
     const bool editing = mode == edit_mode && f.edited_kind == kind;
-    if (!form_id_acceptable(request.text, records.count(request.text) > 0, editing, f.edited_id)) {
+    if (!form_id_acceptable(request.text, id_taken(*v.model, request.text), editing, f.edited_id)) {
         io = reply_invalid;
         return;
     }
@@ -320,9 +319,13 @@ void Vistrel::apply_edit(Vistrel* owner, int button, std::string*) {
     } else if (!validate_shown_form(v) || save_refused(v, button) || !save_form(v, button)) {
         std::printf("%s", change_refused);
     } else {
+        // A rename by the form's own save: the form goes on editing its element under the new id.
+        if (button == button_save_species || button == button_save_reaction ||
+            button == button_save_compartment) {
+            f.edited_id = f.edit_id;
+        }
         validate_shown_form(v); // shows the fields' new states: an added id is now taken
         f.form_changed = false;
-        // A rename by the form's own save takes its element out from under its id: the form stays.
         f.edited_in_model = edited_element_present(f, *v.model);
         v.rebuild_network();
         f.form_type = form_none;
@@ -339,7 +342,7 @@ void Vistrel::on_species_field(Vistrel* owner, int id, std::string* text) {
     Species& s = v.forms.edit_species;
     switch (id) {
     case field_id:
-        on_id_field(v, request, *text, v.model->species, mode_edit_species, mode_add_species, edited_species);
+        on_id_field(v, request, *text, mode_edit_species, mode_add_species, edited_species);
         return;
     case field_name:
         on_text_field(v, request, *text, s.name, mode_edit_species);
@@ -364,8 +367,7 @@ void Vistrel::on_reaction_field(Vistrel* owner, int id, std::string* text) {
     Reaction& r = v.forms.edit_reaction;
     switch (id) {
     case field_id:
-        on_id_field(v, request, *text, v.model->reactions, mode_edit_reaction, mode_add_reaction,
-                    edited_reaction);
+        on_id_field(v, request, *text, mode_edit_reaction, mode_add_reaction, edited_reaction);
         return;
     case field_name:
         on_text_field(v, request, *text, r.name, mode_edit_reaction);
@@ -398,8 +400,7 @@ void Vistrel::on_compartment_field(Vistrel* owner, int id, std::string* text) {
     }
     Vistrel& v = *owner;
     if (id == field_id) {
-        on_id_field(v, request, *text, v.model->compartments, mode_edit_compartment, mode_add_compartment,
-                    edited_compartment);
+        on_id_field(v, request, *text, mode_edit_compartment, mode_add_compartment, edited_compartment);
     } else if (id == field_name) {
         on_text_field(v, request, *text, v.forms.edit_compartment.name, mode_edit_compartment);
     }

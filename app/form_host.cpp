@@ -7,9 +7,9 @@
 
 namespace {
 
-template <typename Map> bool id_field_valid(const Edit_forms& f, const Map& records, bool editing, int kind) {
-    const bool exists = records.count(f.edit_id) > 0;
-    return form_id_acceptable(f.edit_id, exists, editing && f.edited_kind == kind, f.edited_id);
+bool id_field_valid(const Edit_forms& f, const FBA_model& model, bool editing, int kind) {
+    return form_id_acceptable(f.edit_id, id_taken(model, f.edit_id), editing && f.edited_kind == kind,
+                              f.edited_id);
 }
 
 } // namespace
@@ -62,11 +62,11 @@ bool buffers_valid(const Vistrel& v, int mode) {
     switch (mode) {
     case mode_edit_species:
     case mode_add_species:
-        return id_field_valid(f, m.species, mode == mode_edit_species, edited_species);
+        return id_field_valid(f, m, mode == mode_edit_species, edited_species);
     case mode_edit_reaction:
     case mode_add_reaction: {
         const auto named = [](const Species_row& row) { return !row.first.empty(); };
-        return id_field_valid(f, m.reactions, mode == mode_edit_reaction, edited_reaction) &&
+        return id_field_valid(f, m, mode == mode_edit_reaction, edited_reaction) &&
                std::all_of(f.reactant_rows.begin(), f.reactant_rows.end(), named) &&
                std::all_of(f.product_rows.begin(), f.product_rows.end(), named) &&
                std::none_of(f.gene_rows.begin(), f.gene_rows.end(),
@@ -74,7 +74,7 @@ bool buffers_valid(const Vistrel& v, int mode) {
     }
     case mode_edit_compartment:
     case mode_add_compartment:
-        return id_field_valid(f, m.compartments, mode == mode_edit_compartment, edited_compartment);
+        return id_field_valid(f, m, mode == mode_edit_compartment, edited_compartment);
     default:
         return false;
     }

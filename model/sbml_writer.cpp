@@ -110,13 +110,19 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
     sbml.append_attribute("level") = "2";
     sbml.append_attribute("version") = "1";
     pugi::xml_node model_node = sbml.append_child("model");
-    const std::string model_id = texts.id(model.model_id);
-    model_node.append_attribute("id") = model_id.c_str();
-    texts.element("model", model.model_id, model_id);
-    const std::string flux_unit = texts.id(model.flux_unit);
-    model_node.append_child("listOfUnitDefinitions").append_child("unitDefinition").append_attribute("id") =
-        flux_unit.c_str();
-    texts.element("unitDefinition", model.flux_unit, flux_unit);
+    // Both are optional in SBML, and an empty id is no id (a new model has neither).
+    if (!model.model_id.empty()) {
+        const std::string model_id = texts.id(model.model_id);
+        model_node.append_attribute("id") = model_id.c_str();
+        texts.element("model", model.model_id, model_id);
+    }
+    if (!model.flux_unit.empty()) {
+        const std::string flux_unit = texts.id(model.flux_unit);
+        model_node.append_child("listOfUnitDefinitions")
+            .append_child("unitDefinition")
+            .append_attribute("id") = flux_unit.c_str();
+        texts.element("unitDefinition", model.flux_unit, flux_unit);
+    }
 
     pugi::xml_node compartments = model_node.append_child("listOfCompartments");
     for (const auto& entry : model.compartments) {

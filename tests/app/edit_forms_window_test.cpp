@@ -103,6 +103,19 @@ TEST_F(EditFormsWindow, AddReactionShowsTheUpperBoundItSaves) {
     EXPECT_EQ(v.model->reactions.at("R3").upper_bound, 25.0);
 }
 
+// The form's own rename leaves its id field valid, and the next save of the form goes through.
+TEST_F(EditFormsWindow, ASecondSaveAfterARenameIsTaken) {
+    Vistrel& v = *owner;
+    edit_element(v, "A");
+    input(0).text = "A2";
+    EXPECT_EQ(save(v, 1), "");
+    EXPECT_NE(input(0).state, 2);
+    input(1).text = "beta";
+    EXPECT_EQ(save(v, 1), "");
+    EXPECT_EQ(v.model->species.at("A2").name, "beta");
+    EXPECT_EQ(v.model->current_step, 1);
+}
+
 TEST_F(EditFormsWindow, SaveOfAnElementDeletedMeanwhileIsRefused) {
     Vistrel& v = *owner;
     edit_element(v, "B");

@@ -2,8 +2,11 @@
 #include "app/file_menu.h"
 #include "app/run_loop_rules.h"
 #include "edit_test_model.h"
+#include "tests/model/interop_check.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -35,7 +38,12 @@ struct Forms : testing::Test {
 
 } // namespace
 
-TEST_F(Forms, IdsAreCheckedAmongTheirOwnKind) {
+// SBML ids share one name space: every "*ID:" field refuses the id of any element and the model's
+// own id; an edit form keeps its element's id even where another kind has it too.
+TEST_F(Forms, IdsAreRefusedWhateverKindHasThem) {
+    v.model->model_id = "m";
+    v.model->compartments["C"] = Compartment{"clash", ""}; // as a loaded file may have it
+    v.rebuild_network();
     struct Case {
         const char* opened; // an element id, or "+species" and so on for an add form
         const char* typed;
@@ -44,20 +52,34 @@ TEST_F(Forms, IdsAreCheckedAmongTheirOwnKind) {
     const Case cases[] = {
         {"A", "A", "valid"},
         {"A", "B", "invalid"},
-        {"A", "R1", "valid"},
+        {"A", "R1", "invalid"},
+        {"A", "c", "invalid"},
+        {"A", "m", "invalid"},
         {"A", "", "invalid"},
         {"A", "A2", "valid"},
+        {"C", "C", "valid"},
         {"+species", "A", "invalid"},
-        {"+species", "R1", "valid"},
+        {"+species", "R1", "invalid"},
+        {"+species", "d", "invalid"},
+        {"+species", "m", "invalid"},
         {"+species", "", "invalid"},
+        {"+species", "N", "valid"},
         {"R1", "R1", "valid"},
-        {"R1", "A", "valid"},
+        {"R1", "A", "invalid"},
+        {"R1", "c", "invalid"},
         {"+reaction", "R1", "invalid"},
+        {"+reaction", "B", "invalid"},
+        {"+reaction", "m", "invalid"},
         {"+reaction", "R2", "valid"},
         {"c", "c", "valid"},
         {"c", "d", "invalid"},
+        {"c", "A", "invalid"},
+        {"c", "R1", "invalid"},
+        {"c", "m", "invalid"},
         {"+compartment", "c", "invalid"},
-        {"+compartment", "A", "valid"},
+        {"+compartment", "A", "invalid"},
+        {"+compartment", "R1", "invalid"},
+        {"+compartment", "e", "valid"},
     };
     for (const Case& c : cases) {
         const std::string opened = c.opened;
@@ -495,20 +517,174 @@ TEST_F(RemovedElementForms, AnEditFormClosesWhenItsElementLeavesTheModel) {
     }
 }
 
-// The form's own save may rename its element: that keeps the form open, and so does a later
-// change that leaves the renamed element in the model; undoing and redoing the rename from
-// elsewhere is a removal like any other.
-TEST_F(Forms, ARenameByTheFormsOwnSaveKeepsItOpen) {
-    edit_element(v, "A");
-    validate_text(&Vistrel::on_species_field, v, 1, "A2");
-    EXPECT_EQ(save(v, 1), "");
-    EXPECT_EQ(v.forms.mode, mode_edit_species);
-    v.selection.selected = element_of(v, "C");
-    v.delete_selected();
-    EXPECT_EQ(v.forms.mode, mode_edit_species);
-    v.run_key_command(static_cast<int>(Key_command::undo)); // C back
-    v.run_key_command(static_cast<int>(Key_command::undo)); // A back under its id
-    EXPECT_EQ(v.forms.mode, mode_edit_species);
-    v.run_key_command(static_cast<int>(Key_command::redo)); // A renamed from elsewhere
-    EXPECT_EQ(v.forms.mode, mode_pane);
+namespace {
+
+using Text_callback_fn = void (*)(Vistrel*, int, std::string*);
+
+// An edit form of each kind, renamed by its own save.
+struct Renamed_form {
+    const char* kind;
+    const char* id; // the element the form opens on
+    const char* new_id;
+    Text_callback_fn field; // the form's text fields
+    int save_button;
+};
+
+const Renamed_form renamed_forms[] = {
+    {"species", "A", "A2", &Vistrel::on_species_field, 1},
+    {"reaction", "R1", "R2", &Vistrel::on_reaction_field, 3},
+    {"compartment", "d", "d2", &Vistrel::on_compartment_field, 5},
+};
+
+// Selects an element, or a compartment by its outline.
+void select_element(Vistrel& v, const std::string& id) {
+    const auto& outlines = v.network.outlines;
+    const auto outline = outlines.find(id);
+    v.selection.selected = outline != outlines.end()
+                               ? -2 - static_cast<int>(std::distance(outlines.begin(), outline))
+                               : element_of(v, id);
+}
+
+// Opens the form on its element and saves it under its new id.
+void open_and_rename(Vistrel& v, const Renamed_form& form) {
+    select_element(v, form.id);
+    Vistrel::open_form(&v, form_edit_selected, nullptr);
+    ASSERT_EQ(validate_text(form.field, v, 1, form.new_id), "valid");
+    ASSERT_EQ(save(v, form.save_button), "");
+}
+
+bool holds(const FBA_model& m, const std::string& id) {
+    return m.species.count(id) + m.reactions.count(id) + m.compartments.count(id) > 0;
+}
+
+} // namespace
+
+// After its own save renamed its element, a form edits that element under the new id: the id field
+// takes it and the next save goes through.
+TEST(RenamedForms, ASecondSaveAfterARenameIsTaken) {
+    for (const Renamed_form& form : renamed_forms) {
+        SCOPED_TRACE(form.kind);
+        Vistrel v;
+        fill_forms_model(v);
+        open_and_rename(v, form);
+        const int mode = v.forms.mode;
+        EXPECT_FALSE(holds(*v.model, form.id));
+        EXPECT_EQ(ask_text(form.field, v, 1, "\r"), form.new_id);
+        EXPECT_EQ(validate_text(form.field, v, 1, form.new_id), "valid");
+        EXPECT_EQ(validate_text(form.field, v, 2, "second"), "valid");
+        EXPECT_EQ(save(v, form.save_button), "");
+        EXPECT_EQ(v.model->current_step, 1);
+        EXPECT_EQ(v.forms.mode, mode);
+        const FBA_model& m = *v.model;
+        const std::string name = form.save_button == 1   ? m.species.at(form.new_id).name
+                                 : form.save_button == 3 ? m.reactions.at(form.new_id).name
+                                                         : m.compartments.at(form.new_id).name;
+        EXPECT_EQ(name, "second");
+        EXPECT_FALSE(holds(m, form.id));
+    }
+}
+
+// The renamed element leaving the model closes its form as any edited element's leaving does; a
+// change that leaves it in the model does not.
+TEST(RenamedForms, TheRenamedElementLeavingClosesItsForm) {
+    struct Case {
+        const char* name;
+        Step command; // on the renamed element, selected
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Delete key", key(Key_command::delete_selected), true},
+        {"Purge > Selected", menu(&Vistrel::on_purge_menu, 5), true},
+        {"Ctrl+Z of the rename", key(Key_command::undo), true},
+        {"Edit > Undo of the rename", menu(&Vistrel::on_edit_menu, 0), true},
+        {"Delete of species C and its undo",
+         [](Vistrel& v) {
+             on_selected("C", delete_selected)(v);
+             key(Key_command::undo)(v);
+         },
+         false},
+    };
+    for (const Renamed_form& form : renamed_forms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(form.kind) + ": " + c.name);
+            Vistrel v;
+            fill_forms_model(v);
+            open_and_rename(v, form);
+            const int mode = v.forms.mode;
+            EXPECT_EQ(validate_text(form.field, v, 2, "typed"), "valid");
+            select_element(v, form.new_id);
+            testing::internal::CaptureStdout();
+            c.command(v);
+            testing::internal::GetCapturedStdout();
+            if (c.closes) {
+                EXPECT_EQ(v.forms.mode, mode_pane);
+                EXPECT_EQ(v.forms.form_type, form_none);
+                EXPECT_FALSE(v.forms.form_changed);
+            } else {
+                EXPECT_EQ(v.forms.mode, mode);
+                EXPECT_TRUE(v.forms.form_changed);
+            }
+        }
+    }
+}
+
+// The save checks the typed id once more against every kind: one that another kind took since it
+// was typed is refused.
+TEST_F(Forms, ASaveRechecksTheIdAgainstEveryKind) {
+    Vistrel::open_form(&v, form_add_compartment, nullptr);
+    ASSERT_EQ(validate_text(&Vistrel::on_compartment_field, v, 1, "N"), "valid");
+    v.model->set_species("N", "N", Species());
+    EXPECT_EQ(save(v, 6), refused_line());
+    EXPECT_EQ(v.model->compartments.count("N"), 0u);
+}
+
+using FormsBuiltModel = In_temporary_folder;
+
+// File > New, then a compartment, two species and a reaction added through the forms: the saved
+// file is one that libSBML reads without an error, its ids checked.
+TEST_F(FormsBuiltModel, SavesAsValidSbml) {
+    if (access(interop_python(), X_OK) != 0) {
+        GTEST_SKIP() << "no " << interop_python();
+    }
+    Vistrel v;
+    testing::internal::CaptureStdout();
+    run_file_entry(v, file_new, Chooser_choice());
+    testing::internal::GetCapturedStdout();
+
+    Vistrel::open_form(&v, form_add_compartment, nullptr);
+    ASSERT_EQ(validate_text(&Vistrel::on_compartment_field, v, 1, "cyt"), "valid");
+    validate_text(&Vistrel::on_compartment_field, v, 2, "cytosol");
+    ASSERT_EQ(save(v, 6), "");
+    for (const char* id : {"glc", "g6p"}) {
+        Vistrel::open_form(&v, form_add_species, nullptr);
+        EXPECT_EQ(validate_text(&Vistrel::on_species_field, v, 1, "cyt"), "invalid");
+        ASSERT_EQ(validate_text(&Vistrel::on_species_field, v, 1, id), "valid");
+        ask_list(&Vistrel::on_species_compartment, v, 1, -1);
+        ask_list(&Vistrel::on_species_compartment, v, 1, 0);
+        ASSERT_EQ(save(v, 2), "");
+    }
+    Vistrel::open_form(&v, form_add_reaction, nullptr);
+    EXPECT_EQ(validate_text(&Vistrel::on_reaction_field, v, 1, "glc"), "invalid");
+    ASSERT_EQ(validate_text(&Vistrel::on_reaction_field, v, 1, "HEX"), "valid");
+    validate_text(&Vistrel::on_reaction_field, v, 3, "1000");
+    ask_list(&Vistrel::on_reactant_list, v, 1, -1, {"glc"});
+    ask_list(&Vistrel::on_reactant_list, v, 1, 0);
+    ask_list(&Vistrel::on_product_list, v, 1, -1, {"g6p"});
+    ask_list(&Vistrel::on_product_list, v, 1, 0);
+    ASSERT_EQ(save(v, 4), "");
+    const FBA_model& m = *v.model;
+    ASSERT_EQ(m.species.at("glc").compartment, "cyt");
+    ASSERT_EQ(m.reactions.at("HEX").reactants.count("glc"), 1u);
+    ASSERT_EQ(m.reactions.at("HEX").products.count("g6p"), 1u);
+
+    const std::string saved = path("built.xml");
+    testing::internal::CaptureStdout();
+    run_file_entry(v, file_save_as, {Chooser_action::save, saved});
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(v.window.model_file, saved);
+    const Check_run check = run_interop_check("--strict '" + saved + "'");
+    if (check.status == 77) {
+        GTEST_SKIP() << check.output;
+    }
+    EXPECT_EQ(check.status, 0) << check.output;
 }

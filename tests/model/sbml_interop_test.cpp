@@ -1,10 +1,10 @@
 #include "model/fba_model.h"
 #include "tests/model/file_helpers.h"
+#include "tests/model/interop_check.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,29 +17,7 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-// Debian's libSBML and COBRApy are modules of the system Python.
-const char* const python = "/usr/bin/python3";
-
-struct Check_run {
-    int status; // the script's exit status, -1 when it did not exit
-    std::string output;
-};
-
-Check_run run_interop_check(const std::string& arguments) {
-    const std::string command = std::string(python) + " " + QM_SOURCE_DIR +
-                                "/tests/model/sbml_interop_check.py " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {-1, "could not start " + command};
-    }
-    std::string output;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
-        output += buffer;
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+const char* const python = interop_python();
 
 } // namespace
 

@@ -175,10 +175,12 @@ TEST(SbmlWriter, EmptyModel) {
     FBA_model model;
     ASSERT_EQ(save_captured(model, dir + "/empty.xml").result, 0);
     const std::string text = read_text(dir + "/empty.xml");
-    for (const char* part : {"<model id=\"\">", "<unitDefinition id=\"\" />", "<listOfCompartments />",
-                             "<listOfSpecies />", "<listOfReactions />"}) {
+    for (const char* part : {"<model>", "<listOfCompartments />", "<listOfSpecies />", "<listOfReactions />"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
+    // An empty id is no SBML id: no model id and no unit definition without a flux unit.
+    EXPECT_EQ(text.find("id=\"\""), std::string::npos);
+    EXPECT_EQ(text.find("listOfUnitDefinitions"), std::string::npos);
     FBA_model back;
     testing::internal::CaptureStdout();
     EXPECT_EQ(back.load(dir + "/empty.xml"), 0);
