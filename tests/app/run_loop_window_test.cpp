@@ -451,6 +451,47 @@ TEST_F(RunLoopWindow, UndoAndRedoWhileTypingLeaveTheModelAlone) {
     }
 }
 
+// When the machine is busy a click and the move after it reach the window before the next frame:
+// the click still acts where it was made.
+TEST_F(RunLoopWindow, AClickFollowedAtOnceByAMoveActsWhereItWasMade) {
+    const Canvas_rect canvas = v->canvas_rect();
+    // The right pane's foot, below every form.
+    const int away_x = static_cast<int>(canvas.x2) + 100;
+    const int away_y = static_cast<int>(canvas.y2) - 30;
+    const ALLEGRO_EVENT away = mouse_event(ALLEGRO_EVENT_MOUSE_AXES, away_x, away_y);
+
+    // A right click on a species, then the pointer off the canvas: the species is selected.
+    const std::pair<int, int> at = point_at("M_co2_e");
+    ASSERT_EQ(v->selection.selected, -1);
+    feed({mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, at.first, at.second, 0, 2),
+          mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, at.first, at.second, 0, 2), away},
+         true);
+    EXPECT_EQ(v->selection.selected, element_of(*v, "M_co2_e"));
+    ASSERT_EQ(v->layout->mode, mode_edit_species);
+
+    // A wheel turn over the canvas, then the pointer off it: the picture zooms.
+    const double width = v->view.view_width;
+    feed({mouse_event(ALLEGRO_EVENT_MOUSE_AXES, at.first, at.second, 1), away}, true);
+    EXPECT_NEAR(v->view.view_width, width * v->view.zoom_base, 1e-9 * width);
+
+    // "Save species" clicked, then at once the File menu: the change is saved and the menu opens.
+    Text_input<Vistrel>& name = *form().inputs[1];
+    click(name);
+    type("Q");
+    turn(key_event(ALLEGRO_KEY_ENTER, '\r'));
+    const Button<Vistrel>& save = *form().buttons[0];
+    ASSERT_EQ(save.label, "Save species");
+    const Button<Vistrel>& file = *v->layout->menu_bar->openers[0];
+    std::vector<ALLEGRO_EVENT> clicks = click_events(centre_x(save), centre_y(save));
+    for (const ALLEGRO_EVENT& e : click_events(centre_x(file), centre_y(file))) {
+        clicks.push_back(e);
+    }
+    feed(clicks, true);
+    EXPECT_EQ(v->model->species.at("M_co2_e").name.back(), 'Q');
+    EXPECT_TRUE(v->layout->menu_bar->bar_open);
+    EXPECT_EQ(v->layout->menu_bar->current_opener, 0);
+}
+
 TEST_F(RunLoopWindow, AfterNewTheTitleIsTheApplicationTitleAlone) {
     if (!e2e::have_x_tools()) {
         GTEST_SKIP() << "needs xdotool";
