@@ -59,10 +59,9 @@ std::deque<int> Input_queue::codes() const {
 
 namespace {
 
-// Main window: a move or wheel turn replaces the code 1 or 7 of the moves and turns just before it
-// (the delta summed) and goes to the end, at its own position. A press, release, key or leave
-// between them keeps them apart, so that no merged code is offered before something that came
-// before it, nor moves what came before it.
+// Main window: a move or wheel turn replaces the code 1 or 7 queued among the moves and turns just
+// before it (the deltas summed) and goes to the end at its own position. A press, release, key or
+// leave in between ends the merging: what came before it is offered before it, where it was made.
 void queue_merged(Input_queue& queue, Queued_input entry) {
     auto& q = queue.queued;
     for (auto it = q.rbegin(); it != q.rend(); ++it) {
@@ -116,7 +115,8 @@ bool translate_event(const ALLEGRO_EVENT& event, Input_mode mode, Input_queue& q
     case ALLEGRO_EVENT_KEY_CHAR:
         if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE)
             return true;
-        add(input_key_char, 0.0, make_key(event.keyboard.unichar, modifier_letter(event.keyboard.modifiers, mode)));
+        add(input_key_char, 0.0,
+            make_key(event.keyboard.unichar, modifier_letter(event.keyboard.modifiers, mode)));
         return true;
     default:
         return false;

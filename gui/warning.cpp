@@ -137,8 +137,8 @@ void Warning::offer(ALLEGRO_DISPLAY* display, Input_queue& input) {
         // Keypad Enter gives the same character as Enter but not its key code.
         if (focus == -1 && next.code == input_key_char && next.key == make_key('\r', 'n'))
             *result = 0;
-        dispatch_to_children(children, false, display, next.code, next.x, next.y, next.dz, &focus, &press_kind,
-                             next.key);
+        dispatch_to_children(children, false, display, next.code, next.x, next.y, next.dz, &focus,
+                             &press_kind, next.key);
     }
     input.clear();
 }

@@ -95,37 +95,68 @@ TEST(InputTranslation, DialogsSeeEveryEvent) {
 // A frame that comes late offers every press, release and wheel turn where it was made, and a move
 // that followed it after it; the main window merges only moves and turns that follow each other.
 TEST(InputTranslation, PressesReleasesAndWheelTurnsKeepTheirOwnPosition) {
-    struct At {
-        int code;
-        double x, y, dz;
+    // What the widget saw, as "code@x,y" with "/dz" for the wheel.
+    const auto listed = [](const std::vector<std::vector<int>>& seen) {
+        std::string text;
+        for (const std::vector<int>& s : seen) {
+            text += std::to_string(s[0]) + "@" + std::to_string(s[1]) + "," + std::to_string(s[2]);
+            if (s[0] == input_wheel)
+                text += "/" + std::to_string(s[3]);
+            text += " ";
+        }
+        return text;
     };
-    const auto move = [](int x, int y, int dz = 0) { return mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, dz); };
-    const auto down = [](int x, int y, unsigned b) { return mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, b); };
-    const auto up = [](int x, int y, unsigned b) { return mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, b); };
+    const auto move = [](int x, int y, int dz = 0) {
+        return mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, dz);
+    };
+    const auto down = [](int x, int y, unsigned b) {
+        return mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, b);
+    };
+    const auto up = [](int x, int y, unsigned b) {
+        return mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, b);
+    };
     const auto main = Input_mode::main_window, dialog = Input_mode::dialog;
     const struct {
         const char* name;
         Input_mode mode;
         std::vector<ALLEGRO_EVENT> events;
-        std::vector<At> seen;
+        std::vector<std::vector<int>> seen; // code, x, y, dz
     } cases[] = {
-        {"left click, then moves", main, {move(10, 20), down(10, 20, 1), up(10, 20, 1), move(60, 70), move(90, 30)},
+        {"left click, then moves",
+         main,
+         {move(10, 20), down(10, 20, 1), up(10, 20, 1), move(60, 70), move(90, 30)},
          {{1, 10, 20, 0}, {4, 10, 20, 0}, {6, 10, 20, 0}, {1, 90, 30, 0}}},
-        {"left click, then moves", dialog, {move(10, 20), down(10, 20, 1), up(10, 20, 1), move(60, 70), move(90, 30)},
+        {"left click, then moves",
+         dialog,
+         {move(10, 20), down(10, 20, 1), up(10, 20, 1), move(60, 70), move(90, 30)},
          {{1, 10, 20, 0}, {4, 10, 20, 0}, {6, 10, 20, 0}, {1, 60, 70, 0}, {1, 90, 30, 0}}},
-        {"right drag", main, {move(10, 20), down(10, 20, 2), move(60, 70), up(60, 70, 2), move(90, 30)},
+        {"right drag",
+         main,
+         {move(10, 20), down(10, 20, 2), move(60, 70), up(60, 70, 2), move(90, 30)},
          {{1, 10, 20, 0}, {3, 10, 20, 0}, {1, 60, 70, 0}, {5, 60, 70, 0}, {1, 90, 30, 0}}},
-        {"right drag", dialog, {move(10, 20), down(10, 20, 2), move(60, 70), up(60, 70, 2), move(90, 30)},
+        {"right drag",
+         dialog,
+         {move(10, 20), down(10, 20, 2), move(60, 70), up(60, 70, 2), move(90, 30)},
          {{1, 10, 20, 0}, {3, 10, 20, 0}, {1, 60, 70, 0}, {5, 60, 70, 0}, {1, 90, 30, 0}}},
-        {"wheel turns, then a move", main, {move(10, 20, 1), move(10, 20, 1), move(60, 70)},
+        {"wheel turns, then a move",
+         main,
+         {move(10, 20, 1), move(10, 20, 1), move(60, 70)},
          {{7, 10, 20, 2}, {1, 60, 70, 0}}},
-        {"wheel turns, then a move", dialog, {move(10, 20, 1), move(10, 20, 1), move(60, 70)},
+        {"wheel turns, then a move",
+         dialog,
+         {move(10, 20, 1), move(10, 20, 1), move(60, 70)},
          {{1, 10, 20, 0}, {7, 10, 20, 1}, {1, 10, 20, 0}, {7, 10, 20, 1}, {1, 60, 70, 0}}},
-        {"a move, a turn elsewhere, a move", main, {move(10, 20), move(60, 70, -1), move(90, 30)},
+        {"a move, a turn elsewhere, a move",
+         main,
+         {move(10, 20), move(60, 70, -1), move(90, 30)},
          {{7, 60, 70, -1}, {1, 90, 30, 0}}},
-        {"a press between turns", main, {move(10, 20, 1), down(10, 20, 1), move(60, 70, 1)},
+        {"a press between turns",
+         main,
+         {move(10, 20, 1), down(10, 20, 1), move(60, 70, 1)},
          {{1, 10, 20, 0}, {7, 10, 20, 1}, {4, 10, 20, 0}, {1, 60, 70, 0}, {7, 60, 70, 1}}},
-        {"a key between moves", main, {move(10, 20), key_event(ALLEGRO_KEY_A, 'a', 0), move(60, 70)},
+        {"a key between moves",
+         main,
+         {move(10, 20), key_event(ALLEGRO_KEY_A, 'a', 0), move(60, 70)},
          {{1, 10, 20, 0}, {8, 10, 20, 0}, {1, 60, 70, 0}}},
     };
     for (const auto& c : cases) {
@@ -135,14 +166,10 @@ TEST(InputTranslation, PressesReleasesAndWheelTurnsKeepTheirOwnPosition) {
             translate_event(e, c.mode, queue);
         Probe probe(0, 0, 100, 100);
         offer_all(queue, probe);
-        ASSERT_EQ(probe.seen.size(), c.seen.size());
-        for (std::size_t i = 0; i < c.seen.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(probe.seen[i].code, c.seen[i].code);
-            EXPECT_EQ(probe.seen[i].x, c.seen[i].x);
-            EXPECT_EQ(probe.seen[i].y, c.seen[i].y);
-            EXPECT_EQ(probe.seen[i].dz, c.seen[i].dz);
-        }
+        std::vector<std::vector<int>> seen;
+        for (const auto& s : probe.seen)
+            seen.push_back({s.code, static_cast<int>(s.x), static_cast<int>(s.y), static_cast<int>(s.dz)});
+        EXPECT_EQ(listed(seen), listed(c.seen));
     }
 }
 
