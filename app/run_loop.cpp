@@ -91,17 +91,22 @@ void Vistrel::draw_frame(Run_state& run) {
     al_set_target_backbuffer(window.display);
     al_clear_to_color(drawing.background_colour);
     bool hover = false;
-    view.wheel = run.input.wheel;
-    int code = 0;
-    int key = key_none;
-    while (run.input.pop(code, key)) {
-        const int result = layout_handle(*this, code, key);
+    bool offered = false;
+    Queued_input next;
+    while (run.input.pop(next)) {
+        // The widgets and the canvas's actions see the mouse of the code's own event.
+        view.mouse = {next.x, next.y};
+        view.wheel = next.dz;
+        const int result = layout_handle(*this, next.code, next.key);
         apply_canvas_action(result);
         if (result == canvas_hover || result == canvas_tab) {
             hover = true;
         }
+        offered = true;
     }
-    run.input.start_frame();
+    if (offered) {
+        view.mouse = {run.input.mouse_x, run.input.mouse_y};
+    }
     view.wheel = 0.0;
     // Commands may have drawn elsewhere (a dialog, the loading animation).
     al_set_target_backbuffer(window.display);
@@ -175,6 +180,8 @@ int Vistrel::run() {
     }
     Run_state run;
     run.shown_file = window.model_file;
+    run.input.mouse_x = view.mouse.first;
+    run.input.mouse_y = view.mouse.second;
     run.rate_start = al_get_time();
     while (!window.quit) {
         ALLEGRO_EVENT event;

@@ -34,8 +34,8 @@ struct Event_route {
     Key_command key = Key_command::ignore;
 };
 
-// Queues the event's codes (moves and wheel turns merged per frame, the wheel summed) and says what
-// else the loop must do. Timer events and others only wake the loop.
+// Queues the event's codes (moves and wheel turns that follow each other merged, the wheel summed)
+// and says what else the loop must do. Timer events and others only wake the loop.
 Event_route route_event(const ALLEGRO_EVENT& event, bool species_selected, bool typing, Input_queue& queue);
 
 // A frame is drawn when input has arrived and the queue has drained, or on request.

@@ -1,5 +1,7 @@
 #include "gui/area.h"
 
+#include <iterator>
+
 bool target_back_buffer(ALLEGRO_DISPLAY* display) {
     if (!display)
         return false;
@@ -40,64 +42,80 @@ char modifier_letter(unsigned int modifiers, Input_mode mode) {
     return 'n';
 }
 
-bool Input_queue::pop(int& code, int& key) {
-    if (codes.empty())
+bool Input_queue::pop(Queued_input& next) {
+    if (queued.empty())
         return false;
-    code = codes.front();
-    codes.pop_front();
-    key = key_none;
-    if (code == input_key_char && !keys.empty()) {
-        key = keys.front();
-        keys.pop_front();
-    }
+    next = queued.front();
+    queued.pop_front();
     return true;
 }
 
+std::deque<int> Input_queue::codes() const {
+    std::deque<int> list;
+    for (const Queued_input& q : queued)
+        list.push_back(q.code);
+    return list;
+}
+
+namespace {
+
+// Main window: a move or wheel turn replaces the code 1 or 7 queued among the moves and turns just
+// before it (the deltas summed) and goes to the end at its own position. A press, release, key or
+// leave in between ends the merging: what came before it is offered before it, where it was made.
+void queue_merged(Input_queue& queue, Queued_input entry) {
+    auto& q = queue.queued;
+    for (auto it = q.rbegin(); it != q.rend(); ++it) {
+        if (it->code != input_mouse_moved && it->code != input_wheel)
+            break;
+        if (it->code == entry.code) {
+            entry.dz += it->dz;
+            q.erase(std::next(it).base());
+            break;
+        }
+    }
+    q.push_back(entry);
+}
+
+} // namespace
+
 bool translate_event(const ALLEGRO_EVENT& event, Input_mode mode, Input_queue& queue) {
     const bool main = mode == Input_mode::main_window;
+    const auto add = [&](int code, double dz = 0.0, int key = key_none) {
+        const Queued_input entry{code, key, queue.mouse_x, queue.mouse_y, dz};
+        if (main && (code == input_mouse_moved || code == input_wheel))
+            queue_merged(queue, entry);
+        else
+            queue.queued.push_back(entry);
+    };
     switch (event.type) {
     case ALLEGRO_EVENT_MOUSE_AXES:
     case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY:
         queue.outside = false;
         queue.mouse_x = event.mouse.x;
         queue.mouse_y = event.mouse.y;
-        if (!main || !queue.moved_queued) {
-            queue.codes.push_back(input_mouse_moved);
-            queue.moved_queued = true;
-        }
-        if (event.mouse.dz != 0) {
-            if (main) {
-                queue.wheel += event.mouse.dz;
-            } else {
-                queue.wheel = event.mouse.dz;
-            }
-            if (!main || !queue.wheel_queued) {
-                queue.codes.push_back(input_wheel);
-                queue.wheel_queued = true;
-            }
-        }
+        add(input_mouse_moved);
+        if (event.mouse.dz != 0)
+            add(input_wheel, event.mouse.dz);
         return true;
     case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY:
         queue.outside = true;
-        queue.codes.push_back(input_mouse_left);
+        add(input_mouse_left);
         return true;
     case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_UP: {
+        queue.mouse_x = event.mouse.x;
+        queue.mouse_y = event.mouse.y;
+        const bool down = event.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN;
         if (event.mouse.button == 1)
-            queue.codes.push_back(input_left_down);
+            add(down ? input_left_down : input_left_up);
         else if (event.mouse.button == 2)
-            queue.codes.push_back(input_right_down);
+            add(down ? input_right_down : input_right_up);
         return true;
-    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
-        if (event.mouse.button == 1)
-            queue.codes.push_back(input_left_up);
-        else if (event.mouse.button == 2)
-            queue.codes.push_back(input_right_up);
-        return true;
+    }
     case ALLEGRO_EVENT_KEY_CHAR:
         if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE)
             return true;
-        queue.codes.push_back(input_key_char);
-        queue.keys.push_back(
+        add(input_key_char, 0.0,
             make_key(event.keyboard.unichar, modifier_letter(event.keyboard.modifiers, mode)));
         return true;
     default:

@@ -96,32 +96,32 @@ bool target_back_buffer(ALLEGRO_DISPLAY* display);
 int dispatch_to_children(const std::vector<Area*>& children, bool skip_hidden, ALLEGRO_DISPLAY* display,
                          int code, double x, double y, double dz, int* focus, int* press_kind, int key);
 
-// The main window merges moves and wheel turns per frame; the dialogs pass every event on.
+// The main window merges moves and wheel turns that follow each other; the dialogs pass every
+// event on.
 enum class Input_mode { main_window, dialog };
 
 // Modifier letter of a key value: the main window tests bits, the dialogs the exact set.
 char modifier_letter(unsigned int modifiers, Input_mode mode);
 
-// Codes and key values waiting for the next frame, with the mouse state they are offered with.
-struct Input_queue {
-    std::deque<int> codes;
-    std::deque<int> keys; // one per queued code 8
-    double mouse_x = 0.0, mouse_y = 0.0;
-    double wheel = 0.0; // main window: summed per frame; dialogs: the latest delta
-    bool moved_queued = false;
-    bool wheel_queued = false;
-    bool outside = false; // the last mouse event was the mouse leaving
+// One code waiting for the next frame, with the mouse of the event it came from: a click acts
+// where it was made even when the frame comes late.
+struct Queued_input {
+    int code = 0;
+    int key = key_none;      // the key value of a code 8
+    double x = 0.0, y = 0.0; // the mouse at its event
+    double dz = 0.0;         // the wheel delta of a code 7 (main window: of the merged turns)
+};
 
-    bool empty() const { return codes.empty(); }
-    // Takes the oldest code and its key value (key_none for codes other than 8).
-    bool pop(int& code, int& key);
-    // Main window, once a batch has been offered: codes 1 and 7 may be queued again and the
-    // wheel sum starts from 0.
-    void start_frame() {
-        moved_queued = false;
-        wheel_queued = false;
-        wheel = 0.0;
-    }
+// Codes waiting for the next frame, oldest first.
+struct Input_queue {
+    std::deque<Queued_input> queued;
+    double mouse_x = 0.0, mouse_y = 0.0; // the last mouse position seen; keys are offered there
+    bool outside = false;                // the last mouse event was the mouse leaving
+
+    bool empty() const { return queued.empty(); }
+    bool pop(Queued_input& next);
+    void clear() { queued.clear(); }
+    std::deque<int> codes() const;
 };
 
 // Queues the codes of one event. Escape and display-close queue nothing: the loops act on them.

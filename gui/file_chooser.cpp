@@ -120,11 +120,10 @@ Chooser_choice run_file_chooser(ALLEGRO_EVENT_QUEUE* caller_queue, const std::st
         if (!frame_due || !al_is_event_queue_empty(window.queue))
             continue;
         frame_due = false;
-        int code = 0, key = key_none;
-        while (result == dialog_running && input.pop(code, key))
-            dialog.handle(window.display, code, input.mouse_x, input.mouse_y, input.wheel, key);
-        input.codes.clear();
-        input.keys.clear();
+        Queued_input next;
+        while (result == dialog_running && input.pop(next))
+            dialog.handle(window.display, next.code, next.x, next.y, next.dz, next.key);
+        input.clear();
         if (result == dialog_path_chosen) {
             settle(dialog, mode, file_system, &result, path, window.queue, observer, &choice);
             // A box's window was the target while it ran.

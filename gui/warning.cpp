@@ -132,14 +132,13 @@ void Warning::run(Modal_window& window, ALLEGRO_BITMAP* message_bitmap, Modal_ob
 
 void Warning::offer(ALLEGRO_DISPLAY* display, Input_queue& input) {
     const std::vector<Area*> children(buttons.begin(), buttons.end());
-    int code = 0, key = key_none;
-    while (*result == -1 && input.pop(code, key)) {
+    Queued_input next;
+    while (*result == -1 && input.pop(next)) {
         // Keypad Enter gives the same character as Enter but not its key code.
-        if (focus == -1 && code == input_key_char && key == make_key('\r', 'n'))
+        if (focus == -1 && next.code == input_key_char && next.key == make_key('\r', 'n'))
             *result = 0;
-        dispatch_to_children(children, false, display, code, input.mouse_x, input.mouse_y, input.wheel,
-                             &focus, &press_kind, key);
+        dispatch_to_children(children, false, display, next.code, next.x, next.y, next.dz, &focus,
+                             &press_kind, next.key);
     }
-    input.codes.clear();
-    input.keys.clear();
+    input.clear();
 }

@@ -86,10 +86,13 @@ inline bool have_x_tools() {
 }
 
 // An X server of the test's own: other window tests running beside it can neither cover its
-// windows nor take the keyboard. Sets DISPLAY for this process and the programs it starts.
+// windows nor take the keyboard. Sets DISPLAY for this process and the programs it starts, and
+// puts the one before back at its end: the window tests after it in the same run use that one.
 struct X_server {
     pid_t pid = -1;
     std::string display;
+    bool had_display = false;
+    std::string display_before;
 
     bool start() {
         int fds[2];
@@ -121,6 +124,9 @@ struct X_server {
             return false;
         }
         display = ":" + number;
+        const char* before = getenv("DISPLAY");
+        had_display = before != nullptr;
+        display_before = before != nullptr ? before : "";
         setenv("DISPLAY", display.c_str(), 1);
         return true;
     }
@@ -129,6 +135,13 @@ struct X_server {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
+        }
+        if (!display.empty()) {
+            if (had_display) {
+                setenv("DISPLAY", display_before.c_str(), 1);
+            } else {
+                unsetenv("DISPLAY");
+            }
         }
     }
 };

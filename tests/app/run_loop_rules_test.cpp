@@ -11,15 +11,15 @@ TEST(RunLoopRules, FiftyMovesQueueOneCodeWithTheLastPosition) {
         EXPECT_TRUE(route.happened);
         EXPECT_TRUE(route.mouse_moved);
     }
-    ASSERT_EQ(queue.codes.size(), 1u);
-    EXPECT_EQ(queue.codes.front(), input_mouse_moved);
+    ASSERT_EQ(queue.codes(), std::deque<int>{input_mouse_moved});
+    EXPECT_EQ(queue.queued[0].x, 49.0);
+    EXPECT_EQ(queue.queued[0].y, 98.0);
     EXPECT_EQ(queue.mouse_x, 49.0);
     EXPECT_EQ(queue.mouse_y, 98.0);
     // After the frame a move queues again.
-    queue.codes.clear();
-    queue.start_frame();
+    queue.clear();
     route_event(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, 1, 1), false, false, queue);
-    EXPECT_EQ(queue.codes.size(), 1u);
+    EXPECT_EQ(queue.codes().size(), 1u);
 }
 
 TEST(RunLoopRules, WheelNotchesAreSummedIntoOneCode) {
@@ -28,12 +28,12 @@ TEST(RunLoopRules, WheelNotchesAreSummedIntoOneCode) {
         for (int i = 0; i < 3; ++i) {
             route_event(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, 10, 10, direction), false, false, queue);
         }
-        ASSERT_EQ(queue.codes.size(), 2u);
-        EXPECT_EQ(queue.codes[0], input_mouse_moved);
-        EXPECT_EQ(queue.codes[1], input_wheel);
-        EXPECT_EQ(queue.wheel, 3.0 * direction);
-        queue.start_frame();
-        EXPECT_EQ(queue.wheel, 0.0);
+        ASSERT_EQ(queue.codes(), (std::deque<int>{input_mouse_moved, input_wheel}));
+        EXPECT_EQ(queue.queued[1].dz, 3.0 * direction);
+        // After the frame the sum starts again.
+        queue.clear();
+        route_event(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, 10, 10, direction), false, false, queue);
+        EXPECT_EQ(queue.queued.back().dz, 1.0 * direction);
     }
 }
 
@@ -42,7 +42,7 @@ TEST(RunLoopRules, EscapeCausesAFrameButReachesNoWidget) {
     const Event_route route = route_event(key_event(ALLEGRO_KEY_ESCAPE, 27, 0), false, false, queue);
     EXPECT_TRUE(route.happened);
     EXPECT_EQ(route.key, Key_command::ignore);
-    EXPECT_TRUE(queue.codes.empty());
+    EXPECT_TRUE(queue.empty());
 }
 
 TEST(RunLoopRules, KeysThatChangeTheModelReachNoWidgetAndNoneActsWhileAFieldIsTypedInto) {
@@ -85,7 +85,7 @@ TEST(RunLoopRules, KeysThatChangeTheModelReachNoWidgetAndNoneActsWhileAFieldIsTy
             << c.keycode << " " << c.modifiers << " " << c.typing;
         Input_queue queue;
         route_event(key_event(c.keycode, 'z', c.modifiers), c.species_selected, c.typing, queue);
-        EXPECT_EQ(queue.codes.empty(), c.expected != Key_command::queue_key);
+        EXPECT_EQ(queue.empty(), c.expected != Key_command::queue_key);
     }
 }
 
@@ -126,11 +126,9 @@ TEST(RunLoopRules, KeyValueTestsTheCtrlBitFirstThenShift) {
     for (const auto& c : cases) {
         Input_queue queue;
         route_event(key_event(ALLEGRO_KEY_A, 'a', c.modifiers), false, false, queue);
-        ASSERT_EQ(queue.codes.size(), 1u);
-        EXPECT_EQ(queue.codes[0], input_key_char);
-        ASSERT_EQ(queue.keys.size(), 1u);
-        EXPECT_EQ(key_letter(queue.keys[0]), c.letter) << c.modifiers;
-        EXPECT_EQ(key_character(queue.keys[0]), 'a');
+        ASSERT_EQ(queue.codes(), std::deque<int>{input_key_char});
+        EXPECT_EQ(key_letter(queue.queued[0].key), c.letter) << c.modifiers;
+        EXPECT_EQ(key_character(queue.queued[0].key), 'a');
     }
 }
 
@@ -144,11 +142,11 @@ TEST(RunLoopRules, EventsOtherThanInputOnlyWakeTheLoop) {
     // A third button causes a frame and queues nothing.
     EXPECT_TRUE(
         route_event(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 0, 0, 0, 3), false, false, queue).happened);
-    EXPECT_TRUE(queue.codes.empty());
+    EXPECT_TRUE(queue.empty());
     route_event(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 0, 0, 0, 1), false, false, queue);
     route_event(mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 0, 0, 0, 2), false, false, queue);
     route_event(mouse_event(ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY, 0, 0), false, false, queue);
-    EXPECT_EQ(queue.codes, (std::deque<int>{input_left_down, input_right_up, input_mouse_left}));
+    EXPECT_EQ(queue.codes(), (std::deque<int>{input_left_down, input_right_up, input_mouse_left}));
     EXPECT_TRUE(queue.outside);
 }
 

@@ -174,6 +174,13 @@ class RunLoopWindow : public ::testing::Test {
         settle();
     }
 
+    // A move to the right pane's foot, below every form.
+    ALLEGRO_EVENT pane_foot() const {
+        const Canvas_rect canvas = v->canvas_rect();
+        return mouse_event(ALLEGRO_EVENT_MOUSE_AXES, static_cast<int>(canvas.x2) + 100,
+                           static_cast<int>(canvas.y2) - 30);
+    }
+
     bool live(const std::string& id) const {
         const FBA_model& m = *v->model;
         if (m.species.count(id) != 0) {
@@ -449,6 +456,48 @@ TEST_F(RunLoopWindow, UndoAndRedoWhileTypingLeaveTheModelAlone) {
         EXPECT_EQ(v->model->current_step, step);
         EXPECT_TRUE(name_is(saved));
     }
+}
+
+// When the machine is busy a click and the move after it reach the window before the next frame:
+// the click still acts where it was made. A right click on a species, then the pointer off the
+// canvas: the species is selected.
+TEST_F(RunLoopWindow, ARightClickFollowedAtOnceByAMoveSelects) {
+    const std::pair<int, int> at = point_at("M_co2_e");
+    ASSERT_EQ(v->selection.selected, -1);
+    feed({mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, at.first, at.second, 0, 2),
+          mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, at.first, at.second, 0, 2), pane_foot()},
+         true);
+    EXPECT_EQ(v->selection.selected, element_of(*v, "M_co2_e"));
+    EXPECT_EQ(v->layout->mode, mode_edit_species);
+}
+
+// A wheel turn over the canvas, then the pointer off it: the picture zooms.
+TEST_F(RunLoopWindow, AWheelTurnFollowedAtOnceByAMoveZooms) {
+    const std::pair<int, int> at = point_at("M_co2_e");
+    const double width = v->view.view_width;
+    feed({mouse_event(ALLEGRO_EVENT_MOUSE_AXES, at.first, at.second, 1), pane_foot()}, true);
+    EXPECT_NEAR(v->view.view_width, width * v->view.zoom_base, 1e-9 * width);
+}
+
+// "Save species" clicked, then at once the File menu: the change is saved and the menu opens.
+TEST_F(RunLoopWindow, AClickOnSaveFollowedAtOnceByOneOnFileDoesBoth) {
+    edit_element(*v, "M_co2_e"); // as a right-click on the species does
+    ASSERT_EQ(v->layout->mode, mode_edit_species);
+    Text_input<Vistrel>& name = *form().inputs[1];
+    click(name);
+    type("Q");
+    turn(key_event(ALLEGRO_KEY_ENTER, '\r'));
+    const Button<Vistrel>& save = *form().buttons[0];
+    ASSERT_EQ(save.label, "Save species");
+    const Button<Vistrel>& file = *v->layout->menu_bar->openers[0];
+    std::vector<ALLEGRO_EVENT> clicks = click_events(centre_x(save), centre_y(save));
+    for (const ALLEGRO_EVENT& e : click_events(centre_x(file), centre_y(file))) {
+        clicks.push_back(e);
+    }
+    feed(clicks, true);
+    EXPECT_EQ(v->model->species.at("M_co2_e").name.back(), 'Q');
+    EXPECT_TRUE(v->layout->menu_bar->bar_open);
+    EXPECT_EQ(v->layout->menu_bar->current_opener, 0);
 }
 
 TEST_F(RunLoopWindow, AfterNewTheTitleIsTheApplicationTitleAlone) {

@@ -230,6 +230,57 @@ TEST_F(Chooser_window, CancelEscapeAndClosingEndIt) {
     }
 }
 
+// A slow frame: what reached the chooser together still acts where it was made.
+TEST_F(Chooser_window, AClickFollowedAtOnceByAMoveActsWhereItWasMade) {
+    const std::vector<std::vector<Modal_driver::Step>> cases{
+        {[](const Window_events& w) {
+            w.click(100, item_y(2)); // .., sub, a.xml
+            w.move(1, 1);
+        }},
+        // The press in one frame, the release and the move in the next.
+        {[](const Window_events& w) {
+             w.move(100, item_y(2));
+             w.mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 100, item_y(2), 1);
+         },
+         [](const Window_events& w) {
+             w.mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 100, item_y(2), 1);
+             w.move(1, 1);
+         }},
+    };
+    for (const auto& steps : cases) {
+        Modal_driver local;
+        local.steps = steps;
+        Chooser_choice choice = run_file_chooser(caller, "Open model", 0, 60.0, fs, &local);
+        EXPECT_FALSE(local.timed_out);
+        EXPECT_EQ(local.steps_run(), steps.size());
+        EXPECT_EQ(choice.action, Chooser_action::open) << steps.size() << " steps";
+        EXPECT_EQ(choice.path, "/home/user/a.xml");
+    }
+}
+
+// A wheel turn over the listing, then the pointer off it: the listing scrolls, and a click on its
+// third row no longer finds the file that row showed.
+TEST_F(Chooser_window, AWheelTurnFollowedAtOnceByAMoveScrollsTheListing) {
+    for (int i = 0; i < 40; ++i)
+        fs.add("/home/user/z" + std::to_string(100 + i) + ".xml", File_kind::regular);
+    driver.steps = {[](const Window_events& w) {
+                        w.mouse(ALLEGRO_EVENT_MOUSE_AXES, 100, item_y(3), 0);
+                        ALLEGRO_EVENT turn{};
+                        turn.mouse.type = ALLEGRO_EVENT_MOUSE_AXES;
+                        turn.mouse.display = w.display;
+                        turn.mouse.x = 100;
+                        turn.mouse.y = static_cast<int>(item_y(3));
+                        turn.mouse.dz = -1;
+                        w.push(turn);
+                        w.move(400, 585); // the button bar, left of Cancel
+                    },
+                    [](const Window_events& w) { w.click(100, item_y(2)); }};
+    Chooser_choice choice = run(0);
+    EXPECT_EQ(driver.steps_run(), 2u);
+    EXPECT_EQ(choice.action, Chooser_action::open);
+    EXPECT_NE(choice.path, "/home/user/a.xml");
+}
+
 TEST_F(Chooser_window, MouseEventsOfAnotherWindowAreIgnored) {
     ALLEGRO_DISPLAY* other = display;
     driver.steps = {[other](const Window_events& w) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,12 +37,13 @@ class Probe : public Area {
     double needed_height() override { return 0; }
 };
 
-// Runs one frame the way the loops do: every queued code, with the mouse of the moment.
+// Runs one frame the way the loops do: every queued code, with the mouse of its own event.
 void offer_all(Input_queue& queue, Area& widget) {
-    int focus = -1, press = 0, code, key;
-    while (queue.pop(code, key))
-        dispatch_to_children({&widget}, true, nullptr, code, queue.mouse_x, queue.mouse_y, queue.wheel,
-                             &focus, &press, key);
+    int focus = -1, press = 0;
+    Queued_input next;
+    while (queue.pop(next))
+        dispatch_to_children({&widget}, true, nullptr, next.code, next.x, next.y, next.dz, &focus, &press,
+                             next.key);
 }
 
 } // namespace
@@ -58,16 +60,16 @@ TEST(InputTranslation, MainWindowMergesMovesAndWheelPerFrame) {
     ASSERT_EQ(probe.seen.size(), 2u);
     EXPECT_EQ(probe.seen[0].code, input_mouse_moved);
     EXPECT_EQ(probe.seen[1].code, input_wheel);
+    EXPECT_EQ(probe.seen[1].dz, 3.0);
     for (const auto& s : probe.seen) {
-        EXPECT_EQ(s.dz, 3.0);
         EXPECT_EQ(s.x, 70.0);
         EXPECT_EQ(s.key, key_none);
     }
     // The next frame may queue them again.
-    queue.start_frame();
+    ASSERT_TRUE(queue.empty());
     translate_event(mouse_event(ALLEGRO_EVENT_MOUSE_AXES, 5, 5, -1), Input_mode::main_window, queue);
-    EXPECT_EQ(queue.codes, (std::deque<int>{input_mouse_moved, input_wheel}));
-    EXPECT_EQ(queue.wheel, -1.0);
+    EXPECT_EQ(queue.codes(), (std::deque<int>{input_mouse_moved, input_wheel}));
+    EXPECT_EQ(queue.queued.back().dz, -1.0);
 }
 
 TEST(InputTranslation, DialogsSeeEveryEvent) {
@@ -90,6 +92,87 @@ TEST(InputTranslation, DialogsSeeEveryEvent) {
     EXPECT_EQ(wheels, 3);
 }
 
+// A frame that comes late offers every press, release and wheel turn where it was made, and a move
+// that followed it after it; the main window merges only moves and turns that follow each other.
+TEST(InputTranslation, PressesReleasesAndWheelTurnsKeepTheirOwnPosition) {
+    // What the widget saw, as "code@x,y" with "/dz" for the wheel.
+    const auto listed = [](const std::vector<std::vector<int>>& seen) {
+        std::string text;
+        for (const std::vector<int>& s : seen) {
+            text += std::to_string(s[0]) + "@" + std::to_string(s[1]) + "," + std::to_string(s[2]);
+            if (s[0] == input_wheel)
+                text += "/" + std::to_string(s[3]);
+            text += " ";
+        }
+        return text;
+    };
+    const auto move = [](int x, int y, int dz = 0) {
+        return mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, dz);
+    };
+    const auto down = [](int x, int y, unsigned b) {
+        return mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, 0, b);
+    };
+    const auto up = [](int x, int y, unsigned b) {
+        return mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, 0, b);
+    };
+    const auto main = Input_mode::main_window, dialog = Input_mode::dialog;
+    const struct {
+        const char* name;
+        Input_mode mode;
+        std::vector<ALLEGRO_EVENT> events;
+        std::vector<std::vector<int>> seen; // code, x, y, dz
+    } cases[] = {
+        {"left click, then moves",
+         main,
+         {move(10, 20), down(10, 20, 1), up(10, 20, 1), move(60, 70), move(90, 30)},
+         {{1, 10, 20, 0}, {4, 10, 20, 0}, {6, 10, 20, 0}, {1, 90, 30, 0}}},
+        {"left click, then moves",
+         dialog,
+         {move(10, 20), down(10, 20, 1), up(10, 20, 1), move(60, 70), move(90, 30)},
+         {{1, 10, 20, 0}, {4, 10, 20, 0}, {6, 10, 20, 0}, {1, 60, 70, 0}, {1, 90, 30, 0}}},
+        {"right drag",
+         main,
+         {move(10, 20), down(10, 20, 2), move(60, 70), up(60, 70, 2), move(90, 30)},
+         {{1, 10, 20, 0}, {3, 10, 20, 0}, {1, 60, 70, 0}, {5, 60, 70, 0}, {1, 90, 30, 0}}},
+        {"right drag",
+         dialog,
+         {move(10, 20), down(10, 20, 2), move(60, 70), up(60, 70, 2), move(90, 30)},
+         {{1, 10, 20, 0}, {3, 10, 20, 0}, {1, 60, 70, 0}, {5, 60, 70, 0}, {1, 90, 30, 0}}},
+        {"wheel turns, then a move",
+         main,
+         {move(10, 20, 1), move(10, 20, 1), move(60, 70)},
+         {{7, 10, 20, 2}, {1, 60, 70, 0}}},
+        {"wheel turns, then a move",
+         dialog,
+         {move(10, 20, 1), move(10, 20, 1), move(60, 70)},
+         {{1, 10, 20, 0}, {7, 10, 20, 1}, {1, 10, 20, 0}, {7, 10, 20, 1}, {1, 60, 70, 0}}},
+        {"a move, a turn elsewhere, a move",
+         main,
+         {move(10, 20), move(60, 70, -1), move(90, 30)},
+         {{7, 60, 70, -1}, {1, 90, 30, 0}}},
+        {"a press between turns",
+         main,
+         {move(10, 20, 1), down(10, 20, 1), move(60, 70, 1)},
+         {{1, 10, 20, 0}, {7, 10, 20, 1}, {4, 10, 20, 0}, {1, 60, 70, 0}, {7, 60, 70, 1}}},
+        {"a key between moves",
+         main,
+         {move(10, 20), key_event(ALLEGRO_KEY_A, 'a', 0), move(60, 70)},
+         {{1, 10, 20, 0}, {8, 10, 20, 0}, {1, 60, 70, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.mode == main ? " (main window)" : " (dialog)"));
+        Input_queue queue;
+        for (const ALLEGRO_EVENT& e : c.events)
+            translate_event(e, c.mode, queue);
+        Probe probe(0, 0, 100, 100);
+        offer_all(queue, probe);
+        std::vector<std::vector<int>> seen;
+        for (const auto& s : probe.seen)
+            seen.push_back({s.code, static_cast<int>(s.x), static_cast<int>(s.y), static_cast<int>(s.dz)});
+        EXPECT_EQ(listed(seen), listed(c.seen));
+    }
+}
+
 TEST(InputTranslation, ButtonsLeaveAndEscape) {
     Input_queue queue;
     const auto mode = Input_mode::main_window;
@@ -105,8 +188,9 @@ TEST(InputTranslation, ButtonsLeaveAndEscape) {
     std::memset(&close, 0, sizeof close);
     close.type = ALLEGRO_EVENT_DISPLAY_CLOSE;
     EXPECT_FALSE(translate_event(close, mode, queue));
-    EXPECT_EQ(queue.codes, (std::deque<int>{4, 3, 6, 5, 2}));
-    EXPECT_TRUE(queue.keys.empty());
+    EXPECT_EQ(queue.codes(), (std::deque<int>{4, 3, 6, 5, 2}));
+    for (const Queued_input& q : queue.queued)
+        EXPECT_EQ(q.key, key_none);
 }
 
 TEST(InputTranslation, ModifierLetters) {
@@ -125,9 +209,9 @@ TEST(InputTranslation, ModifierLetters) {
     Input_queue queue;
     translate_event(key_event(ALLEGRO_KEY_V, 22, ctrl | shift), Input_mode::main_window, queue);
     translate_event(key_event(ALLEGRO_KEY_A, 0x1E9E, 0), Input_mode::main_window, queue);
-    ASSERT_EQ(queue.keys.size(), 2u);
-    EXPECT_EQ(queue.keys[0], ('c' << 8) | 22);
-    EXPECT_EQ(queue.keys[1], ('n' << 8) | 0x9E); // only the low byte of the character
+    ASSERT_EQ(queue.queued.size(), 2u);
+    EXPECT_EQ(queue.queued[0].key, ('c' << 8) | 22);
+    EXPECT_EQ(queue.queued[1].key, ('n' << 8) | 0x9E); // only the low byte of the character
 }
 
 TEST(InputTranslation, CopyAndPasteAcceptBothForms) {

@@ -83,6 +83,37 @@ TEST_F(WarningBox, PressOnAButtonAndReleaseOutsideLeavesTheBoxOpen) {
     EXPECT_EQ(box.focus, -1);
 }
 
+// A slow frame: the click on a button and the move away from it reach the box together.
+TEST_F(WarningBox, AClickFollowedAtOnceByAMoveAnswers) {
+    const std::vector<std::vector<Modal_driver::Step>> cases{
+        {[](const Window_events& w) {
+            Point p = button_centre(w, two_labels, 1);
+            w.click(p.x, p.y);
+            w.move(2, 2);
+        }},
+        // The press in one frame, the release and the move in the next.
+        {[](const Window_events& w) {
+             Point p = button_centre(w, two_labels, 1);
+             w.move(p.x, p.y);
+             w.mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, p.x, p.y, 1);
+         },
+         [](const Window_events& w) {
+             Point p = button_centre(w, two_labels, 1);
+             w.mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, p.x, p.y, 1);
+             w.move(2, 2);
+         }},
+    };
+    for (const auto& steps : cases) {
+        Modal_driver driver;
+        driver.steps = steps;
+        int result = 99;
+        Warning box(nullptr, "Message", two_labels, &result, &driver);
+        EXPECT_EQ(result, 1) << steps.size() << " steps";
+        EXPECT_FALSE(driver.timed_out);
+        EXPECT_EQ(driver.steps_run(), steps.size());
+    }
+}
+
 TEST_F(WarningBox, MouseEventsOfAnotherWindowAreIgnored) {
     Modal_driver driver;
     ALLEGRO_DISPLAY* other = display;
