@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,9 +11,15 @@
 // Records hold no pointers to each other: every cross-reference is an id.
 // std::string compares bytes as unsigned values, a prefix first: that is map order.
 
+// An element as the file gave it (XML text), so that a save writes back what the fields do not
+// hold. It never changes once read: records and their copies in the history share it. Empty for
+// elements made in the program.
+using Kept_xml = std::shared_ptr<const std::string>;
+
 struct Compartment {
     std::string name;
     std::string outside; // id of the enclosing compartment, or empty
+    Kept_xml kept = nullptr;
 };
 
 struct Species {
@@ -27,6 +34,7 @@ struct Species {
     bool boundary_condition = false;
     // FBA RodovUreruz, Bidirectional RodovUreruz, Dynamic method
     std::array<bool, 3> blocked{false, false, false};
+    Kept_xml kept = nullptr;
 };
 
 struct Reaction {
@@ -45,6 +53,7 @@ struct Reaction {
     std::map<std::string, double> reactants;
     std::map<std::string, double> products;
     std::array<bool, 3> blocked{false, false, false};
+    Kept_xml kept = nullptr;
 };
 
 // What an undo record holds; stored as a plain int.
@@ -88,6 +97,9 @@ class FBA_model {
     std::map<std::string, Reaction> reactions;
     std::string model_id;
     std::string flux_unit;
+    // The root and model elements as read, their lists of compartments, species and reactions
+    // without the elements the records hold.
+    Kept_xml kept = nullptr;
 
     // True when there are neither species nor reactions; compartments do not count.
     bool is_empty() const;

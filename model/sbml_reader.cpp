@@ -1,4 +1,5 @@
 #include "model/fba_model.h"
+#include "model/sbml_kept.h"
 #include "model/sbml_text.h"
 
 #include <pugixml.hpp>
@@ -81,35 +82,6 @@ bool has_blank_only(const char* text) {
     return true;
 }
 
-// The gene association sits in the first direct text of notes (the program's own files) or in a
-// nested element such as an XHTML paragraph (most other tools).
-void read_notes(const pugi::xml_node& notes, std::set<std::string>& genes) {
-    const char* direct = notes.text().get();
-    if (has_gene_key(direct)) {
-        read_gene_ids(direct, genes);
-        return;
-    }
-    pugi::xml_node node = notes.first_child();
-    while (node) {
-        const pugi::xml_node_type type = node.type();
-        if ((type == pugi::node_pcdata || type == pugi::node_cdata) && has_gene_key(node.value())) {
-            read_gene_ids(node.value(), genes);
-            return;
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != notes && !node.next_sibling()) {
-            node = node.parent();
-        }
-        if (node == notes) {
-            return;
-        }
-        node = node.next_sibling();
-    }
-}
-
 void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
                      bool reactants, std::map<std::string, double>& into) {
     for (pugi::xml_node reference = list.child("speciesReference"); reference;
@@ -163,7 +135,7 @@ void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
     }
 }
 
-int read_compartments(const pugi::xml_node& model_node, FBA_model& model) {
+int read_compartments(const pugi::xml_node& model_node, Keep_scope scope, FBA_model& model) {
     const pugi::xml_node list = model_node.child("listOfCompartments");
     for (pugi::xml_node node = list.child("compartment"); node; node = node.next_sibling("compartment")) {
         const pugi::xml_attribute id = node.attribute("id");
@@ -187,12 +159,13 @@ int read_compartments(const pugi::xml_node& model_node, FBA_model& model) {
         if (const pugi::xml_attribute outside = node.attribute("outside")) {
             compartment.outside = outside.value();
         }
+        compartment.kept = keep_element(node, scope);
         model.compartments.emplace(id.value(), std::move(compartment));
     }
     return load_ok;
 }
 
-int read_species(const pugi::xml_node& list, FBA_model& model) {
+int read_species(const pugi::xml_node& list, Keep_scope scope, FBA_model& model) {
     for (pugi::xml_node node = list.child("species"); node; node = node.next_sibling("species")) {
         const pugi::xml_attribute id = node.attribute("id");
         if (!id) {
@@ -235,12 +208,13 @@ int read_species(const pugi::xml_node& list, FBA_model& model) {
             }
         }
         species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
+        species.kept = keep_element(node, scope);
         model.species.emplace(id.value(), std::move(species));
     }
     return load_ok;
 }
 
-int read_reactions(const pugi::xml_node& list, FBA_model& model) {
+int read_reactions(const pugi::xml_node& list, Keep_scope scope, FBA_model& model) {
     for (pugi::xml_node node = list.child("reaction"); node; node = node.next_sibling("reaction")) {
         const pugi::xml_attribute id_attribute = node.attribute("id");
         if (!id_attribute) {
@@ -269,7 +243,9 @@ int read_reactions(const pugi::xml_node& list, FBA_model& model) {
         const pugi::xml_attribute reversible = node.attribute("reversible");
         reaction.reversible = !reversible || is_true(reversible.value());
         if (const pugi::xml_node notes = node.child("notes")) {
-            read_notes(notes, reaction.genes);
+            // The program's own files hold the rule as direct text, most other tools in an XHTML
+            // paragraph.
+            read_notes_genes(notes, reaction.genes);
         }
         if (const pugi::xml_node reactants = node.child("listOfReactants")) {
             read_references(reactants, id, model, true, reaction.reactants);
@@ -278,6 +254,7 @@ int read_reactions(const pugi::xml_node& list, FBA_model& model) {
             read_references(products, id, model, false, reaction.products);
         }
         read_parameters(node, reaction);
+        reaction.kept = keep_element(node, scope);
         model.reactions.emplace(id, std::move(reaction));
     }
     return load_ok;
@@ -334,12 +311,14 @@ int read_model(const std::string& path, FBA_model& model) {
         const pugi::xml_attribute unit =
             model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
         model.flux_unit = unit ? unit.value() : "nan";
-        result = read_compartments(model_node, model);
+        const Keep_scope scope = keep_scope_of(sbml);
+        model.kept = keep_root(sbml, model_node, scope);
+        result = read_compartments(model_node, scope, model);
     }
     if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfSpecies");
         if (list) {
-            result = read_species(list, model);
+            result = read_species(list, keep_scope_of(sbml), model);
         } else {
             std::printf("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
             result = load_bad_records;
@@ -348,7 +327,7 @@ int read_model(const std::string& path, FBA_model& model) {
     if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfReactions");
         if (list) {
-            result = read_reactions(list, model);
+            result = read_reactions(list, keep_scope_of(sbml), model);
         } else {
             std::printf(
                 "\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");

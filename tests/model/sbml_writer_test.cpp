@@ -175,10 +175,11 @@ TEST(SbmlWriter, EmptyModel) {
     FBA_model model;
     ASSERT_EQ(save_captured(model, dir + "/empty.xml").result, 0);
     const std::string text = read_text(dir + "/empty.xml");
-    for (const char* part : {"<model id=\"\">", "<unitDefinition id=\"\" />", "<listOfCompartments />",
-                             "<listOfSpecies />", "<listOfReactions />"}) {
+    // No model id and no flux unit: neither is written empty.
+    for (const char* part : {"\t<model>\n", "<listOfCompartments />", "<listOfSpecies />", "<listOfReactions />"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
+    EXPECT_EQ(text.find("unitDefinition"), std::string::npos);
     FBA_model back;
     testing::internal::CaptureStdout();
     EXPECT_EQ(back.load(dir + "/empty.xml"), 0);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/fba_model.h"
+
+#include <pugixml.hpp>
+
+#include <set>
+#include <string>
+
+// What the reader keeps of a file for the writer, and the gene rule in a reaction's notes, which
+// both read.
+
+// How much of a file is kept. A Level 2 file keeps everything. A file of another level keeps only
+// the notes, annotations and metaids of the model and its records: its other content need not be
+// valid under the Level 2 header the writer gives it.
+enum class Keep_scope { everything, notes_only };
+
+Keep_scope keep_scope_of(const pugi::xml_node& sbml);
+
+// The root with its first model, whose lists of compartments, species and reactions are left
+// without those elements (the records hold them). A root that is not of Level 2 gets the header
+// of Level 2 Version 1.
+Kept_xml keep_root(const pugi::xml_node& sbml, const pugi::xml_node& model, Keep_scope scope);
+// A compartment, species or reaction element as read.
+Kept_xml keep_element(const pugi::xml_node& element, Keep_scope scope);
+
+// A reaction as read with its species references to old_id naming new_id.
+Kept_xml rename_species_references(const Kept_xml& reaction, const std::string& old_id,
+                                   const std::string& new_id);
+
+// The text node of notes that holds the gene rule: the first direct text when it holds a gene key,
+// otherwise the first text in document order that does (such as an XHTML paragraph); null without.
+pugi::xml_node gene_rule_text(const pugi::xml_node& notes);
+// The genes of notes' gene rule, added to genes.
+void read_notes_genes(const pugi::xml_node& notes, std::set<std::string>& genes);
