@@ -2,6 +2,7 @@
 
 Usage: sbml_interop_check.py ORIGINAL SAVED [--deleted ID]... [--changed ID]... [--renamed OLD=NEW]...
        sbml_interop_check.py --strict SAVED   (libSBML without errors and xmllint --noout only)
+       sbml_interop_check.py --gene-rule SAVED REACTION RULE   (COBRApy reads that gene rule)
 Every species and reaction that the edits named by the options left alone must come back with what
 the original gives it (a renamed species under its new id, and so in the reactions that use it); the
 growth rate is compared when nothing was edited. libSBML's errors include those of its identifier
@@ -117,6 +118,10 @@ def parse_edits(arguments):
 def main():
     if sys.argv[1] == "--strict":
         return strict(sys.argv[2])
+    if sys.argv[1] == "--gene-rule":
+        rule = read(sys.argv[2]).reactions.get_by_id(sys.argv[3]).gene_reaction_rule
+        print("gene rule %r" % rule)
+        return 0 if rule == sys.argv[4] else 1
     original_path, saved_path = sys.argv[1], sys.argv[2]
     deleted, changed, renamed = parse_edits(sys.argv[3:])
     problems = []

@@ -138,3 +138,31 @@ TEST(SbmlInterop, TextXmlForbidsIsSavedAsAFileStrictReadersTake) {
         std::remove(saved.c_str());
     }
 }
+
+// The notes the program writes for a reaction of its own are XHTML that libSBML takes, and the
+// gene rule in them is the one COBRApy reads.
+TEST(SbmlInterop, NotesOfNewReactionsAreXhtml) {
+    if (access(python, X_OK) != 0) {
+        GTEST_SKIP() << "no " << python;
+    }
+    FBA_model model;
+    model.model_id = "new_notes";
+    model.flux_unit = "mmol_per_gDW_per_hr";
+    model.compartments["c"].name = "cytosol";
+    model.species["M_a"].compartment = "c";
+    Reaction& reaction = model.reactions["R_one"];
+    reaction.genes = {"b0001"};
+    reaction.reactants["M_a"] = 1.0;
+    reaction.upper_bound = 10.0;
+    model.reactions["R_none"].products["M_a"] = 1.0;
+    const std::string saved = testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_new_notes.xml";
+    ASSERT_EQ(save_captured(model, saved).result, 0);
+    Check_run check = run_interop_check("--strict '" + saved + "'");
+    if (check.status == 77) {
+        GTEST_SKIP() << check.output;
+    }
+    EXPECT_EQ(check.status, 0) << check.output;
+    check = run_interop_check("--gene-rule '" + saved + "' R_one b0001");
+    EXPECT_EQ(check.status, 0) << check.output;
+    std::remove(saved.c_str());
+}
