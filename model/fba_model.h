@@ -11,15 +11,21 @@
 // Records hold no pointers to each other: every cross-reference is an id.
 // std::string compares bytes as unsigned values, a prefix first: that is map order.
 
-// An element as the file gave it (XML text), so that a save writes back what the fields do not
-// hold. It never changes once read: records and their copies in the history share it. Empty for
-// elements made in the program.
-using Kept_xml = std::shared_ptr<const std::string>;
+// An element as the file gave it, so that a save writes back what the fields do not hold. It
+// never changes once read: records and their copies in the history share it; elements made in the
+// program have none.
+template <typename Record> struct Kept_element {
+    std::string xml;    // the element as read, printed as a save indents the records
+    bool exact = false; // a save writes xml itself while the record's id and fields are as read
+    std::string id;
+    Record as_read;
+};
+template <typename Record> using Kept = std::shared_ptr<const Kept_element<Record>>;
 
 struct Compartment {
     std::string name;
     std::string outside; // id of the enclosing compartment, or empty
-    Kept_xml kept = nullptr;
+    Kept<Compartment> kept = nullptr;
 };
 
 struct Species {
@@ -34,7 +40,7 @@ struct Species {
     bool boundary_condition = false;
     // FBA RodovUreruz, Bidirectional RodovUreruz, Dynamic method
     std::array<bool, 3> blocked{false, false, false};
-    Kept_xml kept = nullptr;
+    Kept<Species> kept = nullptr;
 };
 
 struct Reaction {
@@ -53,7 +59,7 @@ struct Reaction {
     std::map<std::string, double> reactants;
     std::map<std::string, double> products;
     std::array<bool, 3> blocked{false, false, false};
-    Kept_xml kept = nullptr;
+    Kept<Reaction> kept = nullptr;
 };
 
 // What an undo record holds; stored as a plain int.
@@ -99,7 +105,7 @@ class FBA_model {
     std::string flux_unit;
     // The root and model elements as read, their lists of compartments, species and reactions
     // without the elements the records hold.
-    Kept_xml kept = nullptr;
+    std::shared_ptr<const std::string> kept = nullptr;
 
     // True when there are neither species nor reactions; compartments do not count.
     bool is_empty() const;

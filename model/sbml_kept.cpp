@@ -10,21 +10,56 @@ namespace {
 
 const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
 
+// Indentation grows with the square of the depth: content nested deeper than this is not kept
+// (a save would write it indented too).
+const std::size_t deepest_indent = 256;
+
+struct Too_deep {};
+
+// Appends to text; throws Too_deep at a run of more tabs than the deepest indentation.
 class String_writer : public pugi::xml_writer {
   public:
     explicit String_writer(std::string& text) : text_(text) {}
-    void write(const void* data, size_t size) override { text_.append(static_cast<const char*>(data), size); }
+    void write(const void* data, size_t size) override {
+        const char* bytes = static_cast<const char*>(data);
+        const char* const end = bytes + size;
+        for (const char* at = bytes; at < end;) {
+            const char* tab = static_cast<const char*>(std::memchr(at, '\t', static_cast<std::size_t>(end - at)));
+            if (tab == nullptr) {
+                tabs_ = 0;
+                break;
+            }
+            tabs_ = tab == at ? tabs_ : 0;
+            const char* run = tab;
+            while (run < end && *run == '\t') {
+                ++run;
+            }
+            tabs_ += static_cast<std::size_t>(run - tab);
+            if (tabs_ > deepest_indent) {
+                throw Too_deep();
+            }
+            at = run;
+        }
+        text_.append(bytes, size);
+    }
 
   private:
     std::string& text_;
+    std::size_t tabs_ = 0;
 };
 
-Kept_xml print(const pugi::xml_node& node) {
-    auto text = std::make_shared<std::string>();
-    String_writer writer(*text);
-    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    text->shrink_to_fit();
-    return text;
+// The node as a save indents it at depth; empty when it is nested too deep.
+std::string print(const pugi::xml_node& node, unsigned depth) {
+    // Printed into a buffer that stays, so that the text is copied once at its own size.
+    static thread_local std::string buffer;
+    buffer.clear();
+    String_writer writer(buffer);
+    try {
+        node.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth);
+    } catch (const Too_deep&) {
+        buffer.clear();
+    }
+    return buffer;
 }
 
 bool is_one_of(const char* name, std::initializer_list<const char*> names) {
@@ -144,7 +179,8 @@ Keep_scope keep_scope_of(const pugi::xml_node& sbml) {
     return !level || read_number(level.value()) == 2.0 ? Keep_scope::everything : Keep_scope::notes_only;
 }
 
-Kept_xml keep_root(const pugi::xml_node& sbml, const pugi::xml_node& model, Keep_scope scope) {
+std::shared_ptr<const std::string> keep_root(const pugi::xml_node& sbml, const pugi::xml_node& model,
+                                             Keep_scope scope) {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(sbml.name());
     const bool header_as_read = scope == Keep_scope::everything && sbml.attribute("level");
@@ -193,27 +229,102 @@ Kept_xml keep_root(const pugi::xml_node& sbml, const pugi::xml_node& model, Keep
             declare_used_prefixes(copy, model);
         }
     }
-    return print(root);
+    std::string text = print(root, 0);
+    if (text.empty()) {
+        return nullptr;
+    }
+    return std::make_shared<const std::string>(std::move(text));
 }
 
-Kept_xml keep_element(const pugi::xml_node& element, Keep_scope scope) {
+std::string keep_element(const pugi::xml_node& element, Keep_scope scope) {
     if (scope == Keep_scope::everything) {
-        return print(element);
+        return print(element, record_depth);
     }
     pugi::xml_document document;
     pugi::xml_node copy = document.append_child(element.name());
     copy_notes_only(copy, element);
     declare_used_prefixes(copy, element);
-    return print(copy);
+    return print(copy, record_depth);
 }
 
-Kept_xml rename_species_references(const Kept_xml& reaction, const std::string& old_id,
-                                   const std::string& new_id) {
+bool is_strict_xml(const std::string& xml) {
+    bool ascii = true;
+    for (const char c : xml) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x80) {
+            if (u >= 0x80) {
+                ascii = false;
+            } else if (u != '\t' && u != '\n' && u != '\r') {
+                return false;
+            }
+        }
+    }
+    if (!ascii) {
+        std::string copy = xml;
+        if (make_xml_text(copy)) {
+            return false;
+        }
+    }
+    // pugixml writes each attribute as ` name="value"`, with '<' and '"' escaped in values and '<' in
+    // text: a '<' opens a tag or a CDATA section.
+    std::vector<std::pair<std::size_t, std::size_t>> names;
+    const std::size_t size = xml.size();
+    std::size_t at = xml.find('<');
+    while (at != std::string::npos) {
+        if (at + 1 < size && xml[at + 1] == '!') {
+            if (xml.compare(at, 9, "<![CDATA[") != 0) {
+                return false;
+            }
+            const std::size_t close = xml.find("]]>", at + 9);
+            if (close == std::string::npos) {
+                return false;
+            }
+            at = xml.find('<', close + 3);
+            continue;
+        }
+        if (at + 1 < size && xml[at + 1] == '/') {
+            at = xml.find('<', at + 2);
+            continue;
+        }
+        std::size_t p = at + 1;
+        while (p < size && xml[p] != ' ' && xml[p] != '>' && xml[p] != '/') {
+            ++p;
+        }
+        names.clear();
+        while (p < size && xml[p] == ' ') {
+            const std::size_t name = p + 1;
+            if (name >= size || xml[name] == '/' || xml[name] == '>') {
+                break;
+            }
+            const std::size_t equals = xml.find('=', name);
+            if (equals == std::string::npos || equals + 1 >= size || xml[equals + 1] != '"') {
+                return false;
+            }
+            for (const auto& other : names) {
+                if (other.second == equals - name && xml.compare(other.first, other.second, xml, name, equals - name) == 0) {
+                    return false;
+                }
+            }
+            names.emplace_back(name, equals - name);
+            const std::size_t close = xml.find('"', equals + 2);
+            if (close == std::string::npos) {
+                return false;
+            }
+            p = close + 1;
+        }
+        at = xml.find('<', p);
+    }
+    return true;
+}
+
+Kept<Reaction> rename_species_references(const Kept<Reaction>& reaction, const std::string& old_id,
+                                         const std::string& new_id) {
     if (!reaction || old_id == new_id) {
         return reaction;
     }
     pugi::xml_document document;
-    if (!document.load_buffer(reaction->data(), reaction->size(), pugi::parse_default, pugi::encoding_utf8)) {
+    if (!document.load_buffer(reaction->xml.data(), reaction->xml.size(), pugi::parse_default,
+                              pugi::encoding_utf8)) {
         return reaction;
     }
     const pugi::xml_node element = document.first_child();
@@ -231,7 +342,11 @@ Kept_xml rename_species_references(const Kept_xml& reaction, const std::string& 
             reference = next;
         }
     }
-    return print(element);
+    auto renamed = std::make_shared<Kept_element<Reaction>>();
+    renamed->xml = print(element, record_depth);
+    renamed->id = reaction->id;
+    renamed->as_read = reaction->as_read;
+    return renamed;
 }
 
 pugi::xml_node gene_rule_text(const pugi::xml_node& notes) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <set>
@@ -49,6 +50,7 @@ class Xml_texts {
         changed_ = changed_ || written != value;
         return written;
     }
+    bool is_written_as_it_is(const std::string& value) { return ids_.name(value) == value; }
     // Closes an element's texts; id is the element's own id as the model holds it, written as
     // `id` gave it.
     void element(const char* kind, const std::string& id, const std::string& written) {
@@ -189,22 +191,200 @@ void make_kept_xml(pugi::xml_node top, Xml_texts& texts) {
     }
 }
 
-// The element as read, appended to parent, or a new element when there is none.
-pugi::xml_node add_element(pugi::xml_node& parent, const char* name, const Kept_xml& kept, Xml_texts& texts) {
-    if (kept) {
-        const pugi::xml_node before = parent.last_child();
-        if (parent.append_buffer(kept->data(), kept->size(), pugi::parse_default, pugi::encoding_utf8)) {
-            pugi::xml_node element = parent.last_child();
-            if (element != before && element.type() == pugi::node_element && std::strcmp(element.name(), name) == 0) {
-                make_kept_xml(element, texts);
-                return element;
-            }
-        }
-        while (parent.last_child() != before) {
-            parent.remove_child(parent.last_child());
+bool same_side(const std::map<std::string, double>& a, const std::map<std::string, double>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        if (i->first != j->first || !same_number(i->second, j->second)) {
+            return false;
         }
     }
-    return parent.append_child(name);
+    return true;
+}
+
+// The fields a save writes.
+bool same_fields(const Compartment& a, const Compartment& b) {
+    return a.name == b.name && a.outside == b.outside;
+}
+
+bool same_fields(const Species& a, const Species& b) {
+    return a.name == b.name && a.formula == b.formula && a.kegg == b.kegg && a.compartment == b.compartment &&
+           a.boundary_condition == b.boundary_condition;
+}
+
+bool same_fields(const Reaction& a, const Reaction& b) {
+    return a.name == b.name && a.reversible == b.reversible && same_number(a.lower_bound, b.lower_bound) &&
+           same_number(a.upper_bound, b.upper_bound) &&
+           same_number(a.objective_coefficient, b.objective_coefficient) && a.kegg == b.kegg &&
+           a.genes == b.genes && same_side(a.reactants, b.reactants) && same_side(a.products, b.products);
+}
+
+// The ids an element names besides its own.
+bool ids_written_as_they_are(const Compartment& compartment, Xml_texts& texts) {
+    return compartment.outside.empty() || texts.is_written_as_it_is(compartment.outside);
+}
+
+bool ids_written_as_they_are(const Species& species, Xml_texts& texts) {
+    return species.compartment.empty() || texts.is_written_as_it_is(species.compartment);
+}
+
+bool ids_written_as_they_are(const Reaction& reaction, Xml_texts& texts) {
+    for (const auto* side : {&reaction.reactants, &reaction.products}) {
+        for (const auto& entry : *side) {
+            if (!texts.is_written_as_it_is(entry.first)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Marks the place of an element that is written as the text it was read as (Splicing_writer).
+const char* const splice_mark = "<?qm ";
+
+template <typename Record>
+bool written_as_read(const std::string& id, const Record& record, Xml_texts& texts, bool splicing) {
+    return splicing && record.kept && record.kept->exact && id == record.kept->id &&
+           same_fields(record, record.kept->as_read) &&
+           texts.is_written_as_it_is(id) && ids_written_as_they_are(record, texts);
+}
+
+// The elements of records in map order: a mark for those written as read, the others as read
+// parsed in one go (one buffer rather than one per element) or new. pieces gets the text of each
+// mark.
+template <typename Record>
+std::vector<pugi::xml_node> add_elements(pugi::xml_node& list, const char* name,
+                                         const std::map<std::string, Record>& records, Xml_texts& texts,
+                                         bool splicing, std::vector<const std::string*>& pieces) {
+    std::vector<bool> as_read;
+    as_read.reserve(records.size());
+    std::string buffer;
+    std::size_t kept = 0;
+    for (const auto& entry : records) {
+        as_read.push_back(written_as_read(entry.first, entry.second, texts, splicing));
+        if (entry.second.kept && !as_read.back()) {
+            buffer += entry.second.kept->xml;
+            ++kept;
+        }
+    }
+    const pugi::xml_node before = list.last_child();
+    std::vector<pugi::xml_node> parsed;
+    if (kept > 0) {
+        parsed.reserve(kept);
+        const bool ok = list.append_buffer(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
+        for (pugi::xml_node node = before ? before.next_sibling() : list.first_child(); ok && node;
+             node = node.next_sibling()) {
+            parsed.push_back(node);
+        }
+        bool as_expected = ok && parsed.size() == kept;
+        for (std::size_t i = 0; i < parsed.size() && as_expected; ++i) {
+            as_expected = parsed[i].type() == pugi::node_element && std::strcmp(parsed[i].name(), name) == 0;
+        }
+        if (!as_expected) {
+            // Cannot happen for text the reader printed; the fields alone are written then.
+            while (list.last_child() != before) {
+                list.remove_child(list.last_child());
+            }
+            parsed.clear();
+        }
+    }
+    std::string().swap(buffer);
+    std::vector<pugi::xml_node> elements;
+    elements.reserve(records.size());
+    std::size_t next = 0;
+    std::size_t i = 0;
+    for (const auto& entry : records) {
+        const bool mark = as_read[i++];
+        if (!mark && entry.second.kept && next < parsed.size()) {
+            elements.push_back(parsed[next++]);
+            continue;
+        }
+        const pugi::xml_node_type type = mark ? pugi::node_pi : pugi::node_element;
+        pugi::xml_node node;
+        if (elements.empty()) {
+            node = next < parsed.size() ? list.insert_child_before(type, parsed[next]) : list.append_child(type);
+        } else {
+            node = list.insert_child_after(type, elements.back());
+        }
+        if (mark) {
+            node.set_name("qm");
+            node.set_value(std::to_string(pieces.size()).c_str());
+            pieces.push_back(&entry.second.kept->xml);
+        } else {
+            node.set_name(name);
+        }
+        elements.push_back(node);
+    }
+    return elements;
+}
+
+// Writes the document's text with each mark replaced by its element's text as read, which the
+// reader printed with the same indentation.
+class Splicing_writer : public pugi::xml_writer {
+  public:
+    Splicing_writer(pugi::xml_writer& out, const std::vector<const std::string*>& pieces)
+        : out_(out), pieces_(pieces) {}
+    void write(const void* data, size_t size) override {
+        pending_.append(static_cast<const char*>(data), size);
+        std::size_t from = 0;
+        const std::size_t mark_size = std::strlen(splice_mark);
+        for (std::size_t at = pending_.find(splice_mark); at != std::string::npos;
+             at = pending_.find(splice_mark, from)) {
+            const std::size_t end = pending_.find("?>", at);
+            if (end == std::string::npos) {
+                break;
+            }
+            out_.write(pending_.data() + from, at - from);
+            const std::size_t index = std::strtoul(pending_.c_str() + at + mark_size, nullptr, 10);
+            // Without the indentation and the line end that the mark has too.
+            const std::string& piece = *pieces_.at(index);
+            out_.write(piece.data() + record_depth, piece.size() - record_depth - 1);
+            from = end + 2;
+        }
+        const std::size_t partial = pending_.find(splice_mark, from);
+        std::size_t keep = partial != std::string::npos ? partial : pending_.size();
+        if (partial == std::string::npos && keep >= from + mark_size) {
+            keep -= mark_size - 1; // may be the start of a mark
+        } else if (partial == std::string::npos) {
+            keep = from;
+        }
+        out_.write(pending_.data() + from, keep - from);
+        pending_.erase(0, keep);
+    }
+    void finish() {
+        out_.write(pending_.data(), pending_.size());
+        pending_.clear();
+    }
+
+  private:
+    pugi::xml_writer& out_;
+    const std::vector<const std::string*>& pieces_;
+    std::string pending_;
+};
+
+// Marks are safe only while no text as read holds one (a CDATA section could).
+bool may_splice(const FBA_model& model) {
+    const auto holds_mark = [](const std::string& text) { return text.find(splice_mark) != std::string::npos; };
+    if (model.kept && holds_mark(*model.kept)) {
+        return false;
+    }
+    for (const auto& entry : model.compartments) {
+        if (entry.second.kept && holds_mark(entry.second.kept->xml)) {
+            return false;
+        }
+    }
+    for (const auto& entry : model.species) {
+        if (entry.second.kept && holds_mark(entry.second.kept->xml)) {
+            return false;
+        }
+    }
+    for (const auto& entry : model.reactions) {
+        if (entry.second.kept && holds_mark(entry.second.kept->xml)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void add_parameter(pugi::xml_node& list, const char* id, double value) {
@@ -279,8 +459,9 @@ void update_kinetic_law(pugi::xml_node& law, const Reaction& reaction) {
     }
 }
 
-// Writes the references of one side in map order. A reference as read keeps what it carries, and
-// its stoichiometry text while the value is unchanged; references the reaction no longer has go.
+// Writes the references of one side: those as read in their order, keeping what they carry and
+// their stoichiometry text while the value is unchanged, then new ones in map order; references
+// the reaction no longer has go.
 void write_references(pugi::xml_node& reaction, const char* name, const std::map<std::string, double>& references,
                       Xml_texts& texts) {
     pugi::xml_node list = reaction.child(name);
@@ -288,38 +469,32 @@ void write_references(pugi::xml_node& reaction, const char* name, const std::map
         if (references.empty()) {
             return;
         }
-        list = add_child_before(reaction, name,
-                                {"listOfProducts", "listOfModifiers", "kineticLaw"});
+        list = add_child_before(reaction, name, {"listOfProducts", "listOfModifiers", "kineticLaw"});
     }
-    std::vector<pugi::xml_node> read;
-    for (pugi::xml_node reference = list.child("speciesReference"); reference;
-         reference = reference.next_sibling("speciesReference")) {
-        read.push_back(reference);
-    }
-    std::vector<bool> used(read.size(), false);
-    for (const auto& entry : references) {
-        pugi::xml_node reference;
-        for (std::size_t i = 0; i < read.size() && !reference; ++i) {
-            if (!used[i] && entry.first == read[i].attribute("species").value()) {
-                used[i] = true;
-                reference = read[i];
-                list.append_move(reference);
-            }
-        }
-        const bool as_read = static_cast<bool>(reference);
-        if (!as_read) {
-            reference = list.append_child("speciesReference");
-        }
-        place_attribute(reference, "species", texts.id(entry.first), {});
+    std::set<std::string> written;
+    const auto write = [&](pugi::xml_node& reference, const std::string& species, double value, bool as_read) {
+        place_attribute(reference, "species", texts.id(species), {});
         const pugi::xml_attribute stoichiometry = reference.attribute("stoichiometry");
         const double read_value = stoichiometry ? read_number(stoichiometry.value()) : 1.0;
-        if (!as_read || !same_number(read_value, entry.second)) {
-            place_attribute(reference, "stoichiometry", exact_number_text(entry.second), {"species"});
+        if (!as_read || !same_number(read_value, value)) {
+            place_attribute(reference, "stoichiometry", exact_number_text(value), {"species"});
         }
+    };
+    for (pugi::xml_node reference = list.child("speciesReference"); reference;) {
+        pugi::xml_node next = reference.next_sibling("speciesReference");
+        const std::string species = reference.attribute("species").value();
+        const auto found = references.find(species);
+        if (found != references.end() && written.insert(species).second) {
+            write(reference, species, found->second, true);
+        } else {
+            list.remove_child(reference);
+        }
+        reference = next;
     }
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        if (!used[i]) {
-            list.remove_child(read[i]);
+    for (const auto& entry : references) {
+        if (written.count(entry.first) == 0) {
+            pugi::xml_node reference = list.append_child("speciesReference");
+            write(reference, entry.first, entry.second, false);
         }
     }
     // An empty list goes, unless a later list of the same name would then be read in its place.
@@ -388,10 +563,12 @@ void write_notes(pugi::xml_node& reaction_node, const Reaction& reaction, Xml_te
     add_rule_paragraph(notes, genes);
 }
 
-void write_compartment(pugi::xml_node& list, const std::string& id, const Compartment& compartment,
+void write_compartment(pugi::xml_node node, const std::string& id, const Compartment& compartment,
                        Xml_texts& texts) {
-    pugi::xml_node node = add_element(list, "compartment", compartment.kept, texts);
     const bool read = static_cast<bool>(compartment.kept);
+    if (read) {
+        make_kept_xml(node, texts);
+    }
     const std::string written = texts.id(id);
     place_attribute(node, "id", written, {});
     const pugi::xml_attribute name = node.attribute("name");
@@ -406,9 +583,11 @@ void write_compartment(pugi::xml_node& list, const std::string& id, const Compar
     texts.element("compartment", id, written);
 }
 
-void write_species(pugi::xml_node& list, const std::string& id, const Species& species, Xml_texts& texts) {
-    pugi::xml_node node = add_element(list, "species", species.kept, texts);
+void write_species(pugi::xml_node node, const std::string& id, const Species& species, Xml_texts& texts) {
     const bool read = static_cast<bool>(species.kept);
+    if (read) {
+        make_kept_xml(node, texts);
+    }
     const std::string written = texts.id(id);
     place_attribute(node, "id", written, {});
     const pugi::xml_attribute kegg = node.attribute("kegg");
@@ -448,9 +627,11 @@ void write_species(pugi::xml_node& list, const std::string& id, const Species& s
     texts.element("species", id, written);
 }
 
-void write_reaction(pugi::xml_node& list, const std::string& id, const Reaction& reaction, Xml_texts& texts) {
-    pugi::xml_node node = add_element(list, "reaction", reaction.kept, texts);
+void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& reaction, Xml_texts& texts) {
     const bool read = static_cast<bool>(reaction.kept);
+    if (read) {
+        make_kept_xml(node, texts);
+    }
     const std::string written = texts.id(id);
     place_attribute(node, "id", written, {});
     const pugi::xml_attribute kegg = node.attribute("kegg");
@@ -549,7 +730,10 @@ pugi::xml_node records_list(pugi::xml_node& model_node, const char* name, bool n
     return list;
 }
 
-void build_document(const FBA_model& model, pugi::xml_document& document, Xml_texts& texts) {
+// pieces gets the text of every element the document marks to be written as read.
+void build_document(const FBA_model& model, pugi::xml_document& document, Xml_texts& texts,
+                    std::vector<const std::string*>& pieces) {
+    const bool splicing = may_splice(model);
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
@@ -580,16 +764,34 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
     pugi::xml_node compartments =
         records_list(model_node, "listOfCompartments", !model.kept || !model.compartments.empty(),
                      {"listOfSpecies", "listOfParameters", "listOfReactions"});
+    const std::vector<pugi::xml_node> compartment_nodes =
+        add_elements(compartments, "compartment", model.compartments, texts, splicing, pieces);
+    std::size_t i = 0;
     for (const auto& entry : model.compartments) {
-        write_compartment(compartments, entry.first, entry.second, texts);
+        const pugi::xml_node node = compartment_nodes[i++];
+        if (node.type() == pugi::node_element) {
+            write_compartment(node, entry.first, entry.second, texts);
+        }
     }
     pugi::xml_node species = records_list(model_node, "listOfSpecies", true, {"listOfParameters", "listOfReactions"});
+    const std::vector<pugi::xml_node> species_nodes =
+        add_elements(species, "species", model.species, texts, splicing, pieces);
+    i = 0;
     for (const auto& entry : model.species) {
-        write_species(species, entry.first, entry.second, texts);
+        const pugi::xml_node node = species_nodes[i++];
+        if (node.type() == pugi::node_element) {
+            write_species(node, entry.first, entry.second, texts);
+        }
     }
     pugi::xml_node reactions = records_list(model_node, "listOfReactions", true, {"listOfEvents"});
+    const std::vector<pugi::xml_node> reaction_nodes =
+        add_elements(reactions, "reaction", model.reactions, texts, splicing, pieces);
+    i = 0;
     for (const auto& entry : model.reactions) {
-        write_reaction(reactions, entry.first, entry.second, texts);
+        const pugi::xml_node node = reaction_nodes[i++];
+        if (node.type() == pugi::node_element) {
+            write_reaction(node, entry.first, entry.second, texts);
+        }
     }
 }
 
@@ -601,11 +803,14 @@ int FBA_model::save_sbml(const std::string& path) {
     }
     pugi::xml_document document;
     Xml_texts texts(*this);
-    build_document(*this, document, texts);
+    std::vector<const std::string*> pieces;
+    build_document(*this, document, texts, pieces);
     // Streamed: a large model is not held twice in memory.
-    const bool saved = write_file_atomically(path, [&document](std::FILE* file) {
+    const bool saved = write_file_atomically(path, [&document, &pieces](std::FILE* file) {
         Checked_writer writer(file);
-        document.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);
+        Splicing_writer splicing(writer, pieces);
+        document.save(splicing, "\t", pugi::format_indent, pugi::encoding_utf8);
+        splicing.finish();
         return !writer.failed();
     });
     if (!saved) {
