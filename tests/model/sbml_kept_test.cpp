@@ -196,6 +196,13 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
           "<speciesReference metaid=\"meta_ref\" species=\"M_atp_x\" stoichiometry=\"54.119975\" />"},
          {"M_atp_c"},
          [](const FBA_model& m) { EXPECT_TRUE(m.species.at("M_atp_x").boundary_condition); }},
+        {"species rename alone",
+         [](FBA_model& m) { m.set_species("M_atp_c", "M_atp_x", m.species.at("M_atp_c")); },
+         {"<species metaid=\"meta_atp\" id=\"M_atp_x\" name=\"ATP\" compartment=\"c\" charge=\"-4\" "
+          "boundaryCondition=\"false\">",
+          "<speciesReference metaid=\"meta_ref\" species=\"M_atp_x\" stoichiometry=\"54.119975\" />"},
+         {"M_atp_c"},
+         [](const FBA_model& m) { EXPECT_EQ(m.species.count("M_atp_x"), 1u); }},
         {"compartment name",
          [](FBA_model& m) {
              Compartment cytosol = m.compartments.at("c");
@@ -232,6 +239,9 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
 TEST(SbmlKept, UndoAndRedoBringTheKeptDataBack) {
     FBA_model model = loaded(fixture);
     const std::string original = saved_text(model);
+    for (const char* kept : {"reaction annotation", "metaid=\"meta_ref\"", "charge=\"-4\"", "units=\""}) {
+        ASSERT_NE(original.find(kept), std::string::npos) << kept;
+    }
     const std::vector<std::pair<const char*, std::function<void(FBA_model&)>>> edits{
         {"delete", [](FBA_model& m) { m.purge_reactions({"R_rule"}, true, false); }},
         {"form edit",
