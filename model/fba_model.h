@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,9 +11,21 @@
 // Records hold no pointers to each other: every cross-reference is an id.
 // std::string compares bytes as unsigned values, a prefix first: that is map order.
 
+// An element as the file gave it, so that a save writes back what the fields do not hold. It
+// never changes once read: records and their copies in the history share it; elements made in the
+// program have none.
+template <typename Record> struct Kept_element {
+    std::string xml;    // the element as read, printed as a save indents the records
+    bool exact = false; // a save writes xml itself while the record's id and fields are as read
+    std::string id;
+    Record as_read;
+};
+template <typename Record> using Kept = std::shared_ptr<const Kept_element<Record>>;
+
 struct Compartment {
     std::string name;
     std::string outside; // id of the enclosing compartment, or empty
+    Kept<Compartment> kept = nullptr;
 };
 
 struct Species {
@@ -27,6 +40,7 @@ struct Species {
     bool boundary_condition = false;
     // FBA RodovUreruz, Bidirectional RodovUreruz, Dynamic method
     std::array<bool, 3> blocked{false, false, false};
+    Kept<Species> kept = nullptr;
 };
 
 struct Reaction {
@@ -45,6 +59,7 @@ struct Reaction {
     std::map<std::string, double> reactants;
     std::map<std::string, double> products;
     std::array<bool, 3> blocked{false, false, false};
+    Kept<Reaction> kept = nullptr;
 };
 
 // What an undo record holds; stored as a plain int.
@@ -88,6 +103,9 @@ class FBA_model {
     std::map<std::string, Reaction> reactions;
     std::string model_id;
     std::string flux_unit;
+    // The root and model elements as read, their lists of compartments, species and reactions
+    // without the elements the records hold.
+    std::shared_ptr<const std::string> kept = nullptr;
 
     // True when there are neither species nor reactions; compartments do not count.
     bool is_empty() const;

@@ -1,4 +1,5 @@
 #include "model/fba_model.h"
+#include "model/sbml_kept.h"
 
 #include <cstdio>
 #include <utility>
@@ -175,6 +176,8 @@ bool FBA_model::set_species(const std::string& old_id, const std::string& new_id
         history[changed].reactions.insert(entry);
         rename_entry(reaction.reactants, old_id, new_id);
         rename_entry(reaction.products, old_id, new_id);
+        // What the file gave the references goes with them.
+        reaction.kept = rename_species_references(reaction.kept, old_id, new_id);
     }
 
     const std::size_t removed = append_to_step(record_removed);

@@ -1,4 +1,5 @@
 #include "model/fba_model.h"
+#include "model/sbml_kept.h"
 #include "model/sbml_text.h"
 
 #include <pugixml.hpp>
@@ -81,42 +82,20 @@ bool has_blank_only(const char* text) {
     return true;
 }
 
-// The gene association sits in the first direct text of notes (the program's own files) or in a
-// nested element such as an XHTML paragraph (most other tools).
-void read_notes(const pugi::xml_node& notes, std::set<std::string>& genes) {
-    const char* direct = notes.text().get();
-    if (has_gene_key(direct)) {
-        read_gene_ids(direct, genes);
-        return;
-    }
-    pugi::xml_node node = notes.first_child();
-    while (node) {
-        const pugi::xml_node_type type = node.type();
-        if ((type == pugi::node_pcdata || type == pugi::node_cdata) && has_gene_key(node.value())) {
-            read_gene_ids(node.value(), genes);
-            return;
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != notes && !node.next_sibling()) {
-            node = node.parent();
-        }
-        if (node == notes) {
-            return;
-        }
-        node = node.next_sibling();
-    }
-}
-
-void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
+// True when the list holds references alone, all taken: a save then writes it as read.
+bool read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
                      bool reactants, std::map<std::string, double>& into) {
+    bool as_written = static_cast<bool>(list.first_child());
+    for (const pugi::xml_node& child : list.children()) {
+        as_written = as_written && child.type() == pugi::node_element &&
+                     std::strcmp(child.name(), "speciesReference") == 0;
+    }
     for (pugi::xml_node reference = list.child("speciesReference"); reference;
          reference = reference.next_sibling("speciesReference")) {
         const pugi::xml_attribute species = reference.attribute("species");
         if (!species) {
             std::printf("\n\n Warning! In FBA_model::load could not load reactant species!\n\n");
+            as_written = false;
             continue;
         }
         if (model.species.find(species.value()) == model.species.end()) {
@@ -126,6 +105,7 @@ void read_references(const pugi::xml_node& list, const std::string& reaction_id,
                             : "\n Warning! In FBA_model::load could not find product %s from reaction %s "
                               "in species list. Skipping empty product!",
                         species.value(), reaction_id.c_str());
+            as_written = false;
             continue;
         }
         double stoichiometry = 1.0;
@@ -140,8 +120,43 @@ void read_references(const pugi::xml_node& list, const std::string& reaction_id,
                               "Assumed = 1.0.",
                         reaction_id.c_str());
         }
-        into.emplace(species.value(), stoichiometry);
+        as_written = into.emplace(species.value(), stoichiometry).second && as_written;
     }
+    return as_written;
+}
+
+// Whether a save writes a reaction as read while its fields are unchanged: it adds notes, math and
+// the bound parameters where they are missing.
+bool law_as_written(const pugi::xml_node& reaction_node, const Reaction& reaction) {
+    const pugi::xml_node law = reaction_node.child("kineticLaw");
+    const pugi::xml_node parameters = law.child("listOfParameters");
+    if (!law.child("math") || !parameters) {
+        return false;
+    }
+    bool has[3] = {false, false, false};
+    for (pugi::xml_node parameter = parameters.child("parameter"); parameter;
+         parameter = parameter.next_sibling("parameter")) {
+        const char* id = parameter.attribute("id").value();
+        has[0] = has[0] || std::strcmp(id, "LOWER_BOUND") == 0;
+        has[1] = has[1] || std::strcmp(id, "UPPER_BOUND") == 0;
+        has[2] = has[2] || std::strcmp(id, "OBJECTIVE_COEFFICIENT") == 0;
+    }
+    return has[0] && has[1] && (has[2] || reaction.objective_coefficient == 0.0);
+}
+
+template <typename Record>
+Kept<Record> keep(const pugi::xml_node& node, Keep_scope scope, const std::string& id, const Record& record,
+                  bool as_written) {
+    std::string xml = keep_element(node, scope);
+    if (xml.empty()) {
+        return nullptr;
+    }
+    auto kept = std::make_shared<Kept_element<Record>>();
+    kept->xml = std::move(xml);
+    kept->exact = as_written && scope == Keep_scope::everything && is_strict_xml(kept->xml);
+    kept->id = id;
+    kept->as_read = record;
+    return kept;
 }
 
 void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
@@ -163,7 +178,7 @@ void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
     }
 }
 
-int read_compartments(const pugi::xml_node& model_node, FBA_model& model) {
+int read_compartments(const pugi::xml_node& model_node, Keep_scope scope, FBA_model& model) {
     const pugi::xml_node list = model_node.child("listOfCompartments");
     for (pugi::xml_node node = list.child("compartment"); node; node = node.next_sibling("compartment")) {
         const pugi::xml_attribute id = node.attribute("id");
@@ -187,12 +202,13 @@ int read_compartments(const pugi::xml_node& model_node, FBA_model& model) {
         if (const pugi::xml_attribute outside = node.attribute("outside")) {
             compartment.outside = outside.value();
         }
+        compartment.kept = keep(node, scope, id.value(), compartment, true);
         model.compartments.emplace(id.value(), std::move(compartment));
     }
     return load_ok;
 }
 
-int read_species(const pugi::xml_node& list, FBA_model& model) {
+int read_species(const pugi::xml_node& list, Keep_scope scope, FBA_model& model) {
     for (pugi::xml_node node = list.child("species"); node; node = node.next_sibling("species")) {
         const pugi::xml_attribute id = node.attribute("id");
         if (!id) {
@@ -235,12 +251,15 @@ int read_species(const pugi::xml_node& list, FBA_model& model) {
             }
         }
         species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
+        // A compartment the file does not define is not written.
+        const bool as_written = species.compartment.empty() == !node.attribute("compartment");
+        species.kept = keep(node, scope, id.value(), species, as_written);
         model.species.emplace(id.value(), std::move(species));
     }
     return load_ok;
 }
 
-int read_reactions(const pugi::xml_node& list, FBA_model& model) {
+int read_reactions(const pugi::xml_node& list, Keep_scope scope, FBA_model& model) {
     for (pugi::xml_node node = list.child("reaction"); node; node = node.next_sibling("reaction")) {
         const pugi::xml_attribute id_attribute = node.attribute("id");
         if (!id_attribute) {
@@ -268,16 +287,22 @@ int read_reactions(const pugi::xml_node& list, FBA_model& model) {
         // SBML Level 2 reactions are reversible unless they say otherwise.
         const pugi::xml_attribute reversible = node.attribute("reversible");
         reaction.reversible = !reversible || is_true(reversible.value());
-        if (const pugi::xml_node notes = node.child("notes")) {
-            read_notes(notes, reaction.genes);
+        const pugi::xml_node notes = node.child("notes");
+        bool as_written = static_cast<bool>(notes);
+        if (notes) {
+            // The program's own files hold the rule as direct text, most other tools in an XHTML
+            // paragraph.
+            read_notes_genes(notes, reaction.genes);
         }
         if (const pugi::xml_node reactants = node.child("listOfReactants")) {
-            read_references(reactants, id, model, true, reaction.reactants);
+            as_written = read_references(reactants, id, model, true, reaction.reactants) && as_written;
         }
         if (const pugi::xml_node products = node.child("listOfProducts")) {
-            read_references(products, id, model, false, reaction.products);
+            as_written = read_references(products, id, model, false, reaction.products) && as_written;
         }
         read_parameters(node, reaction);
+        as_written = as_written && law_as_written(node, reaction);
+        reaction.kept = keep(node, scope, id, reaction, as_written);
         model.reactions.emplace(id, std::move(reaction));
     }
     return load_ok;
@@ -334,12 +359,14 @@ int read_model(const std::string& path, FBA_model& model) {
         const pugi::xml_attribute unit =
             model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
         model.flux_unit = unit ? unit.value() : "nan";
-        result = read_compartments(model_node, model);
+        const Keep_scope scope = keep_scope_of(sbml);
+        model.kept = keep_root(sbml, model_node, scope);
+        result = read_compartments(model_node, scope, model);
     }
     if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfSpecies");
         if (list) {
-            result = read_species(list, model);
+            result = read_species(list, keep_scope_of(sbml), model);
         } else {
             std::printf("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
             result = load_bad_records;
@@ -348,7 +375,7 @@ int read_model(const std::string& path, FBA_model& model) {
     if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfReactions");
         if (list) {
-            result = read_reactions(list, model);
+            result = read_reactions(list, keep_scope_of(sbml), model);
         } else {
             std::printf(
                 "\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");

@@ -4,6 +4,8 @@
 #include "model/written_ids.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -152,7 +154,14 @@ inline Written_model as_written(const FBA_model& model) {
     return written;
 }
 
-// Loads input; when that succeeds, saves it to saved and loads that file.
+inline std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Loads input; when that succeeds, saves it to saved and loads that file, which saves as the same bytes.
 inline Round_trip round_trip(const std::string& input, const std::string& saved) {
     Round_trip trip;
     trip.load_result = trip.first.load(input);
@@ -172,5 +181,14 @@ inline Round_trip round_trip(const std::string& input, const std::string& saved)
     }
     const Written_model written = as_written(trip.first);
     trip.difference = written.lost.empty() ? model_difference(written.model, again) : written.lost;
+    // What a save keeps beyond the fields comes back as it was written: a second save is the same
+    // (when the ids are written as they are; escaped ones come back in another map order).
+    if (trip.difference.empty() && model_difference(trip.first, written.model).empty() &&
+        again.save_sbml(saved + ".again") == 0) {
+        if (file_text(saved) != file_text(saved + ".again")) {
+            trip.difference = "a second save differs from the first";
+        }
+    }
+    std::remove((saved + ".again").c_str());
     return trip;
 }

@@ -1,11 +1,16 @@
 """Checks with libSBML and COBRApy that a model saved by Quillmap reads as its original did.
 
-Usage: sbml_interop_check.py ORIGINAL SAVED
+Usage: sbml_interop_check.py ORIGINAL SAVED [--deleted ID]... [--changed ID]... [--renamed OLD=NEW]...
        sbml_interop_check.py --strict SAVED   (libSBML without errors and xmllint --noout only)
-libSBML's errors include those of its identifier checks (unique ids, references that resolve).
+       sbml_interop_check.py --gene-rule SAVED REACTION RULE   (COBRApy reads that gene rule)
+Every species and reaction that the edits named by the options left alone must come back with what
+the original gives it (a renamed species under its new id, and so in the reactions that use it); the
+growth rate is compared when nothing was edited. libSBML's errors include those of its identifier
+checks (unique ids, references that resolve); the saved file may have those the original has.
 Exit 0 when they agree, 1 with the differences on stderr, 77 when libSBML, COBRApy or xmllint is
 missing.
 """
+import collections
 import logging
 import math
 import os
@@ -67,46 +72,106 @@ def strict(saved_path):
     return 1 if problems else 0
 
 
+def error_ids(path):
+    return collections.Counter(line.split(":")[0] for line in libsbml_errors(path))
+
+
+def read(path):
+    # Ids as the files have them, so that the ids the options name are found.
+    return cobra.io.read_sbml_model(path, f_replace={})
+
+
+def metabolite_fields(metabolite):
+    return {"name": metabolite.name, "formula": metabolite.formula, "charge": metabolite.charge,
+            "compartment": metabolite.compartment, "notes": metabolite.notes,
+            "annotation": metabolite.annotation}
+
+
+def reaction_fields(reaction, renamed):
+    return {"name": reaction.name, "notes": reaction.notes, "annotation": reaction.annotation,
+            "gene rule": reaction.gene_reaction_rule, "subsystem": reaction.subsystem,
+            "objective": reaction.objective_coefficient,
+            "metabolites": {renamed.get(m.id, m.id): c for m, c in reaction.metabolites.items()}}
+
+
+def differences(kind, id, mine, theirs):
+    found = []
+    for key, value in mine.items():
+        other = theirs[key]
+        equal = same(value, other) if isinstance(value, float) and isinstance(other, float) else value == other
+        if not equal:
+            found.append("%s of %s %s: %r, saved %r" % (key, kind, id, value, other))
+    return found
+
+
+def parse_edits(arguments):
+    edits = {"--deleted": set(), "--changed": set(), "--renamed": {}}
+    for option, value in zip(arguments[::2], arguments[1::2]):
+        if option == "--renamed":
+            old, new = value.split("=", 1)
+            edits[option][old] = new
+        else:
+            edits[option].add(value)
+    return edits["--deleted"], edits["--changed"], edits["--renamed"]
+
+
 def main():
     if sys.argv[1] == "--strict":
         return strict(sys.argv[2])
+    if sys.argv[1] == "--gene-rule":
+        rule = read(sys.argv[2]).reactions.get_by_id(sys.argv[3]).gene_reaction_rule
+        print("gene rule %r" % rule)
+        return 0 if rule == sys.argv[4] else 1
     original_path, saved_path = sys.argv[1], sys.argv[2]
-    problems = ["libSBML on the saved file: " + e for e in libsbml_errors(saved_path)[:10]]
-    original = cobra.io.read_sbml_model(original_path)
-    saved = cobra.io.read_sbml_model(saved_path)
+    deleted, changed, renamed = parse_edits(sys.argv[3:])
+    problems = []
+    original_errors = error_ids(original_path)
+    for error, count in error_ids(saved_path).items():
+        if count > original_errors[error]:
+            problems.append("libSBML on the saved file: %d x %s, the original %d" % (count, error, original_errors[error]))
+    original = read(original_path)
+    saved = read(saved_path)
 
-    if len(original.reactions) != len(saved.reactions):
+    if len(original.reactions) - len(deleted) != len(saved.reactions):
         problems.append("reactions: %d, saved %d" % (len(original.reactions), len(saved.reactions)))
     for reaction in original.reactions:
+        if reaction.id in deleted:
+            if saved.reactions.has_id(reaction.id):
+                problems.append("deleted reaction %s saved" % reaction.id)
+            continue
         if not saved.reactions.has_id(reaction.id):
             problems.append("reaction %s missing" % reaction.id)
             continue
         other = saved.reactions.get_by_id(reaction.id)
+        if reaction.id in changed:
+            continue
         if not (same(reaction.lower_bound, other.lower_bound) and same(reaction.upper_bound, other.upper_bound)):
             problems.append("bounds of %s: %s, saved %s" % (reaction.id, reaction.bounds, other.bounds))
-        if not same(reaction.objective_coefficient, other.objective_coefficient):
-            problems.append("objective of %s: %r, saved %r"
-                            % (reaction.id, reaction.objective_coefficient, other.objective_coefficient))
+        problems += differences("reaction", reaction.id, reaction_fields(reaction, renamed), reaction_fields(other, {}))
 
     if len(original.metabolites) != len(saved.metabolites):
         problems.append("metabolites: %d, saved %d" % (len(original.metabolites), len(saved.metabolites)))
     for metabolite in original.metabolites:
-        if not saved.metabolites.has_id(metabolite.id):
-            problems.append("metabolite %s missing" % metabolite.id)
-        elif saved.metabolites.get_by_id(metabolite.id).name != metabolite.name:
-            problems.append("name of %s: %r, saved %r"
-                            % (metabolite.id, metabolite.name, saved.metabolites.get_by_id(metabolite.id).name))
+        id = renamed.get(metabolite.id, metabolite.id)
+        if not saved.metabolites.has_id(id):
+            problems.append("metabolite %s missing" % id)
+            continue
+        other = saved.metabolites.get_by_id(id)
+        problems += differences("metabolite", id, metabolite_fields(metabolite), metabolite_fields(other))
 
-    growth = original.slim_optimize()
-    saved_growth = saved.slim_optimize()
-    if not same(round(growth, 6), round(saved_growth, 6)):
-        problems.append("growth rate %.6f, saved %.6f" % (growth, saved_growth))
+    report = "%d differences" % len(problems)
+    if not (deleted or changed or renamed):
+        growth = original.slim_optimize()
+        saved_growth = saved.slim_optimize()
+        if not same(round(growth, 6), round(saved_growth, 6)):
+            problems.append("growth rate %.6f, saved %.6f" % (growth, saved_growth))
+        report = "growth rate %.6f, saved %.6f; %d differences" % (growth, saved_growth, len(problems))
 
     for line in problems[:40]:
         print(line, file=sys.stderr)
     if len(problems) > 40:
         print("... %d more" % (len(problems) - 40), file=sys.stderr)
-    print("growth rate %.6f, saved %.6f; %d differences" % (growth, saved_growth, len(problems)))
+    print(report)
     return 1 if problems else 0
 
 

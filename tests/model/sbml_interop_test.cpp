@@ -21,12 +21,14 @@ const char* const python = interop_python();
 
 } // namespace
 
-// The saved models read in libSBML without errors and in COBRApy with the bounds, objective,
-// metabolite names and growth rate of the originals.
+// The saved models read in libSBML without more errors than the originals and in COBRApy with
+// what the originals give every species and reaction (formula, charge, notes, annotation, gene rule,
+// subsystem, bounds, objective, ...) and the same growth rate.
 class SbmlInterop : public ::testing::TestWithParam<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(RealModels, SbmlInterop,
-                         ::testing::Values("iJO1366_L2.xml", "salmonella_STM_L2.xml"));
+                         ::testing::Values("iJO1366_L2.xml", "salmonella_STM_L2.xml",
+                                           "textbook_ecoli_core_L2.xml"));
 
 TEST_P(SbmlInterop, LibsbmlAndCobrapyReadTheSavedModelAsTheOriginal) {
     const std::string original = std::string(QM_MODELS_DIR) + "/" + GetParam();
@@ -43,6 +45,48 @@ TEST_P(SbmlInterop, LibsbmlAndCobrapyReadTheSavedModelAsTheOriginal) {
     ASSERT_EQ(save_captured(model, saved).result, 0);
 
     const Check_run check = run_interop_check("'" + original + "' '" + saved + "'");
+    if (check.status == 77) {
+        GTEST_SKIP() << check.output;
+    }
+    EXPECT_EQ(check.status, 0) << check.output;
+    std::remove(saved.c_str());
+}
+
+// A deleted reaction, a changed upper bound and a renamed species leave every other species and
+// reaction as COBRApy read them from the original.
+TEST_P(SbmlInterop, AfterEditsWhatWasLeftAloneReadsAsTheOriginal) {
+    const std::string original = std::string(QM_MODELS_DIR) + "/" + GetParam();
+    if (!exists(original)) {
+        GTEST_SKIP() << "no model at " << original;
+    }
+    if (access(python, X_OK) != 0) {
+        GTEST_SKIP() << "no " << python;
+    }
+    const std::string saved =
+        testing::TempDir() + "qm_interop_edited_" + std::to_string(getpid()) + "_" + GetParam();
+    FBA_model model;
+    ASSERT_EQ(load_quietly(model, original), 0);
+    ASSERT_GE(model.reactions.size(), 3u);
+    auto reaction = model.reactions.begin();
+    const std::string deleted = reaction->first;
+    const std::string changed = (++reaction)->first;
+    const Reaction& user = (++reaction)->second;
+    ASSERT_FALSE(user.reactants.empty());
+    const std::string renamed = user.reactants.begin()->first;
+    const std::string new_id = renamed + "_renamed";
+
+    testing::internal::CaptureStdout();
+    model.purge_reactions({deleted}, true, false);
+    Reaction bound = model.reactions.at(changed);
+    bound.upper_bound = bound.upper_bound == 7.5 ? 8.5 : 7.5;
+    EXPECT_TRUE(model.set_reaction(changed, changed, bound));
+    EXPECT_TRUE(model.set_species(renamed, new_id, model.species.at(renamed)));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(save_captured(model, saved).result, 0);
+
+    const Check_run check = run_interop_check("'" + original + "' '" + saved + "' --deleted '" + deleted +
+                                              "' --changed '" + changed + "' --renamed '" + renamed + "=" +
+                                              new_id + "'");
     if (check.status == 77) {
         GTEST_SKIP() << check.output;
     }
@@ -71,4 +115,32 @@ TEST(SbmlInterop, TextXmlForbidsIsSavedAsAFileStrictReadersTake) {
         EXPECT_EQ(check.status, 0) << name << "\n" << check.output;
         std::remove(saved.c_str());
     }
+}
+
+// The notes the program writes for a reaction of its own are XHTML that libSBML takes, and the
+// gene rule in them is the one COBRApy reads.
+TEST(SbmlInterop, NotesOfNewReactionsAreXhtml) {
+    if (access(python, X_OK) != 0) {
+        GTEST_SKIP() << "no " << python;
+    }
+    FBA_model model;
+    model.model_id = "new_notes";
+    model.flux_unit = "mmol_per_gDW_per_hr";
+    model.compartments["c"].name = "cytosol";
+    model.species["M_a"].compartment = "c";
+    Reaction& reaction = model.reactions["R_one"];
+    reaction.genes = {"b0001"};
+    reaction.reactants["M_a"] = 1.0;
+    reaction.upper_bound = 10.0;
+    model.reactions["R_none"].products["M_a"] = 1.0;
+    const std::string saved = testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_new_notes.xml";
+    ASSERT_EQ(save_captured(model, saved).result, 0);
+    Check_run check = run_interop_check("--strict '" + saved + "'");
+    if (check.status == 77) {
+        GTEST_SKIP() << check.output;
+    }
+    EXPECT_EQ(check.status, 0) << check.output;
+    check = run_interop_check("--gene-rule '" + saved + "' R_one b0001");
+    EXPECT_EQ(check.status, 0) << check.output;
+    std::remove(saved.c_str());
 }

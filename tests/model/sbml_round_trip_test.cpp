@@ -67,7 +67,7 @@ TEST(SbmlRoundTrip, Table) {
         {"large and short bounds",
          sbml("", bounds("-1.7976931348623157e308", "8.39",
                          "<parameter id=\"OBJECTIVE_COEFFICIENT\" value=\"0.005\"/>")),
-         {"value=\"-1.7976931348623157e+308\"", "value=\"8.39\"", "value=\"0.005\""},
+         {"value=\"-1.7976931348623157e308\"", "value=\"8.39\"", "value=\"0.005\""},
          [](const FBA_model& m) {
              EXPECT_EQ(m.reactions.at("R").lower_bound, -largest);
              EXPECT_EQ(m.reactions.at("R").upper_bound, 8.39);
@@ -77,14 +77,14 @@ TEST(SbmlRoundTrip, Table) {
         {"blank before the colon of the gene key",
          sbml("", "<notes><html:p xmlns:html=\"http://www.w3.org/1999/xhtml\">GENE_ASSOCIATION : ( b0001 and "
                   "b0002 )</html:p></notes>"),
-         {"<notes>GENE_ASSOCIATION: b0001 b0002</notes>"},
+         {"GENE_ASSOCIATION : ( b0001 and b0002 )</html:p>"},
          [](const FBA_model& m) {
              EXPECT_EQ(m.reactions.at("R").genes, (std::set<std::string>{"b0001", "b0002"}));
          },
          ""},
         {"colon in gene ids",
          sbml("", "<notes>GENE ASSOCIATION\t: HGNC:8888 or HGNC:9999</notes>"),
-         {"<notes>GENE_ASSOCIATION: HGNC:8888 HGNC:9999</notes>"},
+         {"<notes>GENE ASSOCIATION\t: HGNC:8888 or HGNC:9999</notes>"},
          [](const FBA_model& m) {
              EXPECT_EQ(m.reactions.at("R").genes, (std::set<std::string>{"HGNC:8888", "HGNC:9999"}));
          },

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/fba_model.h"
+
+#include <pugixml.hpp>
+
+#include <set>
+#include <string>
+
+// What the reader keeps of a file for the writer, and the gene rule in a reaction's notes, which
+// both read.
+
+// How much of a file is kept. A Level 2 file keeps everything. A file of another level keeps only
+// the notes, annotations and metaids of the model and its records: its other content need not be
+// valid under the Level 2 header the writer gives it.
+enum class Keep_scope { everything, notes_only };
+
+Keep_scope keep_scope_of(const pugi::xml_node& sbml);
+
+// The depth of the records' elements in a saved file (sbml, model, list, record).
+const unsigned record_depth = 3;
+
+// The root with its first model, whose lists of compartments, species and reactions are left
+// without those elements (the records hold them). A root that is not of Level 2 gets the header
+// of Level 2 Version 1. Null, like the elements below, for content nested too deep to write.
+std::shared_ptr<const std::string> keep_root(const pugi::xml_node& sbml, const pugi::xml_node& model,
+                                             Keep_scope scope);
+// A compartment, species or reaction element as read, printed as a save indents it; empty when it
+// is nested too deep.
+std::string keep_element(const pugi::xml_node& element, Keep_scope scope);
+// Whether xml, printed by pugixml, is what XML allows as it is: only characters XML 1.0 allows in
+// UTF-8, no attribute twice on an element (a lenient parse takes both).
+bool is_strict_xml(const std::string& xml);
+
+// A reaction as read with its species references to old_id naming new_id.
+Kept<Reaction> rename_species_references(const Kept<Reaction>& reaction, const std::string& old_id,
+                                         const std::string& new_id);
+
+// The text node of notes that holds the gene rule: the first direct text when it holds a gene key,
+// otherwise the first text in document order that does (such as an XHTML paragraph); null without.
+pugi::xml_node gene_rule_text(const pugi::xml_node& notes);
+// The genes of notes' gene rule, added to genes.
+void read_notes_genes(const pugi::xml_node& notes, std::set<std::string>& genes);

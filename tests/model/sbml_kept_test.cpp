@@ -1,0 +1,312 @@
+#include "model/fba_model.h"
+#include "tests/fuzz/round_trip.h"
+#include "tests/model/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A save writes back what the reader does not turn into fields: attributes, notes, annotations,
+// the math and parameters of kinetic laws, the other children of the model, the root's namespaces.
+
+namespace {
+
+const std::string data_dir = QM_TEST_DATA;
+const std::string fixture = data_dir + "/kept_parts.xml";
+
+std::string temp_path(const std::string& name) {
+    return testing::TempDir() + "qm_kept_" + std::to_string(getpid()) + "_" + name;
+}
+
+// The text a save of model writes.
+std::string saved_text(FBA_model& model, const std::string& name = "saved.xml") {
+    const std::string path = temp_path(name);
+    EXPECT_EQ(save_captured(model, path).result, 0);
+    const std::string text = read_text(path);
+    std::remove(path.c_str());
+    return text;
+}
+
+FBA_model loaded(const std::string& path) {
+    FBA_model model;
+    EXPECT_EQ(load_quietly(model, path), 0) << path;
+    return model;
+}
+
+// Loads text, saves it, loads and saves that again: the two saves are the same bytes and the two
+// loads the same model. Returns the first save.
+std::string saved_twice(const std::string& text, const std::string& name) {
+    const std::string input = temp_path(name + "_input.xml");
+    write_text(input, text);
+    const Round_trip trip = [&] {
+        testing::internal::CaptureStdout();
+        Round_trip made = round_trip(input, temp_path(name + "_first.xml"));
+        testing::internal::GetCapturedStdout();
+        return made;
+    }();
+    EXPECT_EQ(trip.load_result, 0) << name;
+    EXPECT_EQ(trip.difference, "") << name;
+    const std::string first = read_text(temp_path(name + "_first.xml"));
+    FBA_model again = loaded(temp_path(name + "_first.xml"));
+    EXPECT_EQ(saved_text(again, name + "_second.xml"), first) << name;
+    std::remove(input.c_str());
+    std::remove(temp_path(name + "_first.xml").c_str());
+    return first;
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+TEST(SbmlKept, FixtureGoldenAndASecondSaveIsTheSameBytes) {
+    const std::string first = saved_twice(read_text(fixture), "fixture");
+    EXPECT_EQ(first, read_text(data_dir + "/goldens/writer_kept_parts.xml"));
+}
+
+TEST(SbmlKept, RealModelsSaveTheSameBytesTwice) {
+    for (const char* name : {"iJO1366_L2.xml", "textbook_ecoli_core_L2.xml"}) {
+        const std::string path = std::string(QM_MODELS_DIR) + "/" + name;
+        if (!exists(path)) {
+            GTEST_SKIP() << "no model at " << path;
+        }
+        const std::string first = saved_twice(read_text(path), name);
+        // What the fields do not hold is in the save.
+        for (const char* part : {"p>FORMULA:", "<listOfUnits>", "units=\"mmol_per_gDW_per_hr\"", "SUBSYSTEM:"}) {
+            EXPECT_NE(first.find(part), std::string::npos) << name << ": " << part;
+        }
+    }
+}
+
+struct Edit_row {
+    const char* name;
+    std::function<void(FBA_model&)> edit;
+    std::vector<std::string> saved_holds;
+    std::vector<std::string> saved_lacks;
+    std::function<void(const FBA_model&)> check; // on the saved file read back
+};
+
+// Each edit changes what it touches and only that; the saved file reads back to the edited model
+// and saves again as the same bytes.
+TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
+    const auto set_genes = [](const char* id, std::set<std::string> genes) {
+        return [id, genes](FBA_model& m) {
+            Reaction reaction = m.reactions.at(id);
+            reaction.genes = genes;
+            m.set_reaction(id, id, reaction);
+        };
+    };
+    const std::string xhtml = "http://www.w3.org/1999/xhtml";
+    const std::vector<Edit_row> rows{
+        {"nothing",
+         [](FBA_model&) {},
+         {"<html:p>GENE_ASSOCIATION: (b0001 and b0002) or b0003</html:p>", "charge=\"-4\"",
+          "<p>FORMULA: C10H12N5O13P3</p>", "stoichiometry=\"54.119975\"", "stoichiometry=\"1.0\"",
+          "<parameter id=\"UPPER_BOUND\" value=\"0\" units=\"mmol_per_gDW_per_hr\" />",
+          "name=\"D-Glucose 5'-x_C6H12O6\"", "name=\"_3-Phospho-D-glyceroyl phosphate\"",
+          "boundaryCondition=\"false\"", "<modifierSpeciesReference species=\"M_lac_c\" />",
+          "<parameter id=\"p_global\" value=\"3\" constant=\"true\" />", "<unit kind=\"mole\" scale=\"-3\" />",
+          "level=\"2\" version=\"4\" xmlns:html=\"http://www.w3.org/1999/xhtml\">"},
+         {},
+         [](const FBA_model& m) {
+             EXPECT_EQ(m.reactions.at("R_rule").genes, (std::set<std::string>{"b0001", "b0002", "b0003"}));
+         }},
+        {"upper bound",
+         [](FBA_model& m) {
+             Reaction reaction = m.reactions.at("R_rule");
+             reaction.upper_bound = 5.0;
+             m.set_reaction("R_rule", "R_rule", reaction);
+         },
+         {"<parameter id=\"LOWER_BOUND\" value=\"0\" units=\"mmol_per_gDW_per_hr\" />",
+          "<parameter id=\"UPPER_BOUND\" value=\"5\" units=\"mmol_per_gDW_per_hr\" />",
+          "<html:p>GENE_ASSOCIATION: (b0001 and b0002) or b0003</html:p>"},
+         {},
+         [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_rule").upper_bound, 5.0); }},
+        {"objective and stoichiometry",
+         [](FBA_model& m) {
+             Reaction reaction = m.reactions.at("R_rule");
+             reaction.objective_coefficient = 1.0;
+             reaction.reactants["M_atp_c"] = 3.0;
+             m.set_reaction("R_rule", "R_rule", reaction);
+         },
+         {"<parameter id=\"OBJECTIVE_COEFFICIENT\" value=\"1\" name=\"objective\" />",
+          "<speciesReference metaid=\"meta_ref\" species=\"M_atp_c\" stoichiometry=\"3\" />"},
+         {},
+         [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_rule").reactants.at("M_atp_c"), 3.0); }},
+        {"genes in a paragraph",
+         set_genes("R_rule", {"b0001", "b0009"}),
+         {"<html:p>SUBSYSTEM: Glycolysis</html:p>\n\t\t\t\t\t<html:p>GENE_ASSOCIATION: b0001 b0009</html:p>\n"
+          "\t\t\t\t\t<html:p>Confidence Level: 4</html:p>"},
+         {"b0002"},
+         [](const FBA_model& m) {
+             EXPECT_EQ(m.reactions.at("R_rule").genes, (std::set<std::string>{"b0001", "b0009"}));
+         }},
+        {"genes in a body",
+         set_genes("R_body", {"b0004"}),
+         {"<p>GENE_ASSOCIATION: b0004</p>\n\t\t\t\t\t\t<p>EC Number: 1.1.1.1</p>"},
+         {"b0005"},
+         [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_body").genes, (std::set<std::string>{"b0004"})); }},
+        {"genes as direct text",
+         set_genes("R_direct", {"B0007"}),
+         {"<notes>GENE_ASSOCIATION: B0007</notes>"},
+         {"B0006"},
+         [](const FBA_model& m) {
+             EXPECT_EQ(m.reactions.at("R_direct").genes, (std::set<std::string>{"B0007"}));
+         }},
+        {"genes where notes had no rule",
+         set_genes("R_no_rule", {"b0008"}),
+         {"<p>SUBSYSTEM: Transport</p>\n\t\t\t\t\t\t<p>GENE_ASSOCIATION: b0008</p>"},
+         {},
+         [](const FBA_model& m) {
+             EXPECT_EQ(m.reactions.at("R_no_rule").genes, (std::set<std::string>{"b0008"}));
+         }},
+        {"new reaction",
+         [](FBA_model& m) {
+             Reaction reaction;
+             reaction.name = "new";
+             reaction.genes = {"g1", "g2"};
+             reaction.reactants["M_adp_c"] = 1.0;
+             m.set_reaction("R_new", "R_new", reaction);
+         },
+         {"<reaction id=\"R_new\" name=\"new\" reversible=\"false\">\n\t\t\t\t<notes>\n\t\t\t\t\t<html:p "
+          "xmlns:html=\"" +
+          xhtml + "\">GENE_ASSOCIATION: g1 g2</html:p>\n\t\t\t\t</notes>\n\t\t\t\t<listOfReactants>\n"
+                  "\t\t\t\t\t<speciesReference species=\"M_adp_c\" stoichiometry=\"1\" />"},
+         {},
+         [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_new").genes, (std::set<std::string>{"g1", "g2"})); }},
+        {"species name, boundary and rename",
+         [](FBA_model& m) {
+             Species glucose = m.species.at("M_glc_e");
+             glucose.name = "Glucose";
+             m.set_species("M_glc_e", "M_glc_e", glucose);
+             Species atp = m.species.at("M_atp_c");
+             atp.boundary_condition = true;
+             m.set_species("M_atp_c", "M_atp_x", atp);
+         },
+         {"<species id=\"M_glc_e\" name=\"Glucose_C6H12O6\" compartment=\"e\" charge=\"0\" />",
+          "<species metaid=\"meta_atp\" id=\"M_atp_x\" name=\"ATP\" compartment=\"c\" charge=\"-4\" "
+          "boundaryCondition=\"true\">",
+          "<speciesReference metaid=\"meta_ref\" species=\"M_atp_x\" stoichiometry=\"54.119975\" />"},
+         {"M_atp_c"},
+         [](const FBA_model& m) { EXPECT_TRUE(m.species.at("M_atp_x").boundary_condition); }},
+        {"species rename alone",
+         [](FBA_model& m) { m.set_species("M_atp_c", "M_atp_x", m.species.at("M_atp_c")); },
+         {"<species metaid=\"meta_atp\" id=\"M_atp_x\" name=\"ATP\" compartment=\"c\" charge=\"-4\" "
+          "boundaryCondition=\"false\">",
+          "<speciesReference metaid=\"meta_ref\" species=\"M_atp_x\" stoichiometry=\"54.119975\" />"},
+         {"M_atp_c"},
+         [](const FBA_model& m) { EXPECT_EQ(m.species.count("M_atp_x"), 1u); }},
+        {"compartment name",
+         [](FBA_model& m) {
+             Compartment cytosol = m.compartments.at("c");
+             cytosol.name = "Inside";
+             m.set_compartment("c", "c", cytosol);
+         },
+         {"<compartment id=\"c\" name=\"Inside\" size=\"1\">\n\t\t\t\t<annotation>"},
+         {},
+         [](const FBA_model& m) { EXPECT_EQ(m.compartments.at("c").name, "Inside"); }},
+    };
+    for (const Edit_row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FBA_model model = loaded(fixture);
+        testing::internal::CaptureStdout();
+        row.edit(model);
+        testing::internal::GetCapturedStdout();
+        const std::string path = temp_path("edited.xml");
+        ASSERT_EQ(save_captured(model, path).result, 0);
+        const std::string text = read_text(path);
+        for (const std::string& piece : row.saved_holds) {
+            EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+        }
+        for (const std::string& piece : row.saved_lacks) {
+            EXPECT_EQ(text.find(piece), std::string::npos) << piece << "\n" << text;
+        }
+        FBA_model back = loaded(path);
+        row.check(back);
+        EXPECT_EQ(saved_text(back), text);
+    }
+}
+
+// The kept data lives in the records: a deleted reaction, a form edit and a species rename all
+// come back with it on undo, and redo gives the edited file again.
+TEST(SbmlKept, UndoAndRedoBringTheKeptDataBack) {
+    FBA_model model = loaded(fixture);
+    const std::string original = saved_text(model);
+    for (const char* kept : {"reaction annotation", "metaid=\"meta_ref\"", "charge=\"-4\"", "units=\""}) {
+        ASSERT_NE(original.find(kept), std::string::npos) << kept;
+    }
+    const std::vector<std::pair<const char*, std::function<void(FBA_model&)>>> edits{
+        {"delete", [](FBA_model& m) { m.purge_reactions({"R_rule"}, true, false); }},
+        {"form edit",
+         [](FBA_model& m) {
+             Reaction reaction = m.reactions.at("R_rule");
+             reaction.lower_bound = -10.0;
+             reaction.genes = {"b0003"};
+             m.set_reaction("R_rule", "R_renamed", reaction);
+         }},
+        {"species rename", [](FBA_model& m) { m.set_species("M_atp_c", "M_atp_x", m.species.at("M_atp_c")); }},
+        {"species removal", [](FBA_model& m) { m.remove_species({"M_atp_c"}, true); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.first);
+        testing::internal::CaptureStdout();
+        edit.second(model);
+        testing::internal::GetCapturedStdout();
+        const std::string edited = saved_text(model);
+        EXPECT_NE(edited, original);
+        model.undo();
+        EXPECT_EQ(saved_text(model), original);
+        model.redo();
+        EXPECT_EQ(saved_text(model), edited);
+        model.undo();
+    }
+}
+
+// A file of another level keeps only the notes, annotations and metaids: its other content would
+// not be valid under the Level 2 header it is written with.
+TEST(SbmlKept, OtherLevelsKeepNotesAndAnnotationsOnly) {
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<sbml xmlns=\"http://www.sbml.org/sbml/level3/version1/core\" level=\"3\" version=\"1\" "
+        "xmlns:fbc=\"http://www.sbml.org/sbml/level3/version1/fbc/version2\" fbc:required=\"false\" "
+        "xmlns:html=\"http://www.w3.org/1999/xhtml\">"
+        "<model id=\"l3\" fbc:strict=\"true\"><listOfSpecies>"
+        "<species metaid=\"m_a\" id=\"A\" name=\"A\" compartment=\"c\" hasOnlySubstanceUnits=\"false\" "
+        "boundaryCondition=\"false\" constant=\"false\" fbc:charge=\"-1\"><notes><html:p>FORMULA: H</html:p>"
+        "</notes></species></listOfSpecies><listOfReactions>"
+        "<reaction id=\"R\" reversible=\"false\" fast=\"false\" compartment=\"c\" fbc:lowerFluxBound=\"lb\">"
+        "<listOfReactants><speciesReference species=\"A\" stoichiometry=\"2\" constant=\"true\"/>"
+        "</listOfReactants></reaction></listOfReactions></model></sbml>\n";
+    const std::string first = saved_twice(text, "level3");
+    EXPECT_NE(first.find("<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" version=\"1\">\n"
+                         "\t<model id=\"l3\">"),
+              std::string::npos)
+        << first;
+    // The prefix of the notes, declared on the root, is declared where it is used.
+    EXPECT_NE(first.find("<species metaid=\"m_a\" id=\"A\" name=\"A\" boundaryCondition=\"false\" "
+                         "xmlns:html=\"http://www.w3.org/1999/xhtml\">\n\t\t\t\t<notes>\n"
+                         "\t\t\t\t\t<html:p>FORMULA: H</html:p>"),
+              std::string::npos)
+        << first;
+    for (const char* lost : {"fbc", "constant", "fast", "compartment=\"c\"", "hasOnlySubstanceUnits"}) {
+        EXPECT_EQ(first.find(lost), std::string::npos) << lost << "\n" << first;
+    }
+}
+
+// The model id and the unit definitions of a file are written as it has them: none stays none.
+TEST(SbmlKept, NoModelIdAndNoUnitsStayAbsent) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" version=\"1\">"
+                             "<model><listOfSpecies/><listOfReactions/></model></sbml>\n";
+    const std::string first = saved_twice(text, "no_ids");
+    EXPECT_EQ(first, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" version=\"1\">\n"
+                     "\t<model>\n\t\t<listOfSpecies />\n\t\t<listOfReactions />\n\t</model>\n</sbml>\n");
+}
