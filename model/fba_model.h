@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -17,8 +18,12 @@
 template <typename Record> struct Kept_element {
     std::string xml;    // the element as read, printed as a save indents the records
     bool exact = false; // a save writes xml itself while the record's id and fields are as read
+                        // and xml is strict XML
     std::string id;
     Record as_read;
+    // Whether xml is strict XML (-1: not looked at yet). Only a save asks, so a load need not scan
+    // every element.
+    mutable std::atomic<signed char> strict{-1};
 };
 template <typename Record> using Kept = std::shared_ptr<const Kept_element<Record>>;
 

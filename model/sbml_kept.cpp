@@ -14,38 +14,45 @@ const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
 // (a save would write it indented too).
 const std::size_t deepest_indent = 256;
 
-struct Too_deep {};
+// Whether elements under node, printed at depth, would be indented deeper than deepest_indent.
+bool too_deep(const pugi::xml_node& node, std::size_t depth) {
+    if (depth > deepest_indent) {
+        return true;
+    }
+    // The depth at which at is printed.
+    std::size_t level = depth + 1;
+    pugi::xml_node at = node.first_child();
+    if (at && level > deepest_indent) {
+        return true;
+    }
+    while (at) {
+        if (at.first_child()) {
+            if (++level > deepest_indent) {
+                return true;
+            }
+            at = at.first_child();
+            continue;
+        }
+        while (at != node && !at.next_sibling()) {
+            at = at.parent();
+            --level;
+        }
+        if (at == node) {
+            break;
+        }
+        at = at.next_sibling();
+    }
+    return false;
+}
 
-// Appends to text; throws Too_deep at a run of more tabs than the deepest indentation.
+// Appends to text.
 class String_writer : public pugi::xml_writer {
   public:
     explicit String_writer(std::string& text) : text_(text) {}
-    void write(const void* data, size_t size) override {
-        const char* bytes = static_cast<const char*>(data);
-        const char* const end = bytes + size;
-        for (const char* at = bytes; at < end;) {
-            const char* tab = static_cast<const char*>(std::memchr(at, '\t', static_cast<std::size_t>(end - at)));
-            if (tab == nullptr) {
-                tabs_ = 0;
-                break;
-            }
-            tabs_ = tab == at ? tabs_ : 0;
-            const char* run = tab;
-            while (run < end && *run == '\t') {
-                ++run;
-            }
-            tabs_ += static_cast<std::size_t>(run - tab);
-            if (tabs_ > deepest_indent) {
-                throw Too_deep();
-            }
-            at = run;
-        }
-        text_.append(bytes, size);
-    }
+    void write(const void* data, size_t size) override { text_.append(static_cast<const char*>(data), size); }
 
   private:
     std::string& text_;
-    std::size_t tabs_ = 0;
 };
 
 // The node as a save indents it at depth; empty when it is nested too deep.
@@ -53,12 +60,11 @@ std::string print(const pugi::xml_node& node, unsigned depth) {
     // Printed into a buffer that stays, so that the text is copied once at its own size.
     static thread_local std::string buffer;
     buffer.clear();
-    String_writer writer(buffer);
-    try {
-        node.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth);
-    } catch (const Too_deep&) {
-        buffer.clear();
+    if (too_deep(node, depth)) {
+        return buffer;
     }
+    String_writer writer(buffer);
+    node.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth);
     return buffer;
 }
 

@@ -153,7 +153,7 @@ Kept<Record> keep(const pugi::xml_node& node, Keep_scope scope, const std::strin
     }
     auto kept = std::make_shared<Kept_element<Record>>();
     kept->xml = std::move(xml);
-    kept->exact = as_written && scope == Keep_scope::everything && is_strict_xml(kept->xml);
+    kept->exact = as_written && scope == Keep_scope::everything;
     kept->id = id;
     kept->as_read = record;
     return kept;

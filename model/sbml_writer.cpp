@@ -243,11 +243,20 @@ bool ids_written_as_they_are(const Reaction& reaction, Xml_texts& texts) {
 // Marks the place of an element that is written as the text it was read as (Splicing_writer).
 const char* const splice_mark = "<?qm ";
 
+template <typename Record> bool is_strict(const Kept_element<Record>& kept) {
+    signed char strict = kept.strict.load(std::memory_order_relaxed);
+    if (strict < 0) {
+        strict = is_strict_xml(kept.xml) ? 1 : 0;
+        kept.strict.store(strict, std::memory_order_relaxed);
+    }
+    return strict == 1;
+}
+
 template <typename Record>
 bool written_as_read(const std::string& id, const Record& record, Xml_texts& texts, bool splicing) {
     return splicing && record.kept && record.kept->exact && id == record.kept->id &&
            same_fields(record, record.kept->as_read) &&
-           texts.is_written_as_it_is(id) && ids_written_as_they_are(record, texts);
+           texts.is_written_as_it_is(id) && ids_written_as_they_are(record, texts) && is_strict(*record.kept);
 }
 
 // The elements of records in map order: a mark for those written as read, the others as read
