@@ -19,8 +19,10 @@ template <typename Record> struct Kept_element {
     std::string xml;    // the element as read, printed as a save indents the records
     bool exact = false; // a save writes xml itself while the record's id and fields are as read
                         // and xml is strict XML
+    bool spelled = false; // xml is the element as the file spelled it, not as pugixml printed it
     std::string id;
-    Record as_read;
+    std::string fields; // the record's fields as read, in the form of field_key (a copy of the
+                        // record would double what a load allocates)
     // Whether xml is strict XML (-1: not looked at yet). Only a save asks, so a load need not scan
     // every element.
     mutable std::atomic<signed char> strict{-1};

@@ -2,7 +2,11 @@
 
 #include "model/sbml_text.h"
 
+#include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <initializer_list>
 #include <vector>
 
@@ -351,7 +355,7 @@ Kept<Reaction> rename_species_references(const Kept<Reaction>& reaction, const s
     auto renamed = std::make_shared<Kept_element<Reaction>>();
     renamed->xml = print(element, record_depth);
     renamed->id = reaction->id;
-    renamed->as_read = reaction->as_read;
+    renamed->fields = reaction->fields;
     return renamed;
 }
 
@@ -390,4 +394,318 @@ void read_notes_genes(const pugi::xml_node& notes, std::set<std::string>& genes)
     if (const pugi::xml_node text = gene_rule_text(notes)) {
         read_gene_ids(text.value(), genes);
     }
+}
+
+namespace {
+
+// Whether no element of the tree is nested deeper than a save indents, so that no element of a
+// plain file needs that check of its own.
+bool nesting_within_limit(const pugi::xml_node& root) {
+    std::size_t depth = 1;
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (const pugi::xml_node child = node.first_child()) {
+            if (++depth > deepest_indent) {
+                return false;
+            }
+            node = child;
+            continue;
+        }
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node == root) {
+            break;
+        }
+        node = node.next_sibling();
+    }
+    return true;
+}
+
+bool starts_entity(const char* at, const char* end) {
+    for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
+        const std::size_t size = std::strlen(entity);
+        if (static_cast<std::size_t>(end - at) >= size && std::memcmp(at, entity, size) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_name_end(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the start tag of element opens in text ("<"); npos when the text does not spell it there.
+std::size_t element_start(const pugi::xml_node& element, const std::string& text) {
+    const std::ptrdiff_t name_at = element.offset_debug();
+    if (name_at < 1 || static_cast<std::size_t>(name_at) >= text.size()) {
+        return std::string::npos;
+    }
+    const std::size_t start = static_cast<std::size_t>(name_at) - 1;
+    const std::size_t name_size = std::strlen(element.name());
+    if (text[start] != '<' || text.compare(start + 1, name_size, element.name()) != 0 ||
+        start + 1 + name_size >= text.size() || !is_name_end(text[start + 1 + name_size])) {
+        return std::string::npos;
+    }
+    return start;
+}
+
+// One past the ">" that ends element in the plain text, found from where the tree says the next
+// thing starts (only blanks lie between: pugixml keeps any other text); npos when it cannot tell.
+std::size_t element_end(const pugi::xml_node& element, const std::string& text) {
+    std::size_t end = std::string::npos;
+    const pugi::xml_node next = element.next_sibling();
+    const pugi::xml_node parent = element.parent();
+    if (next) {
+        if (next.type() != pugi::node_element) {
+            return std::string::npos;
+        }
+        end = element_start(next, text);
+    } else if (parent.type() == pugi::node_element) {
+        // The last child: its parent's end tag follows it.
+        const std::size_t parent_end = element_end(parent, text);
+        if (parent_end == std::string::npos || parent_end < 2) {
+            return std::string::npos;
+        }
+        const std::size_t close = text.rfind("</", parent_end - 1);
+        const std::size_t name_size = std::strlen(parent.name());
+        if (close == std::string::npos || text.compare(close + 2, name_size, parent.name()) != 0) {
+            return std::string::npos;
+        }
+        end = close;
+    } else {
+        end = text.size();
+    }
+    if (end == std::string::npos) {
+        return end;
+    }
+    while (end > 0 && is_blank(text[end - 1])) {
+        --end;
+    }
+    return end > 0 && text[end - 1] == '>' ? end : std::string::npos;
+}
+
+} // namespace
+
+bool is_plain_xml(const std::string& text, const pugi::xml_document& document) {
+    // Bytes that need a look: control characters but tab, line feed and carriage return; bytes
+    // past ASCII; "<" and "&".
+    static const std::array<bool, 256> special = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 0x20; ++c) {
+            table[c] = c != '\t' && c != '\n' && c != '\r';
+        }
+        for (int c = 0x80; c < 0x100; ++c) {
+            table[c] = true;
+        }
+        table['<'] = true;
+        table['&'] = true;
+        return table;
+    }();
+    const unsigned char* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = begin + text.size();
+    bool ascii = true;
+    for (const unsigned char* at = begin; at < end; ++at) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time past the ordinary ones (signed: bytes past ASCII count as below
+        // the blank).
+        while (end - at >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i blanks = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
+                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))),
+                _mm_andnot_si128(blanks, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask != 0) {
+                at += __builtin_ctz(static_cast<unsigned>(mask));
+                break;
+            }
+            at += 16;
+        }
+        if (at >= end) {
+            break;
+        }
+#endif
+        if (!special[*at]) {
+            continue;
+        }
+        const unsigned char u = *at;
+        if (u >= 0x80) {
+            ascii = false;
+        } else if (u == '<') {
+            // Only the declaration may be a processing instruction; no comments, CDATA or DOCTYPE.
+            const unsigned char next = at + 1 < end ? at[1] : 0;
+            if (next == '!' || (next == '?' && at != begin)) {
+                return false;
+            }
+        } else if (u == '&') {
+            if (!starts_entity(reinterpret_cast<const char*>(at), reinterpret_cast<const char*>(end))) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    if (!ascii) {
+        std::string copy = text;
+        if (make_xml_text(copy)) {
+            return false;
+        }
+    }
+    return nesting_within_limit(document);
+}
+
+std::string element_source(const pugi::xml_node& element, const std::string& text) {
+    const std::size_t start = element_start(element, text);
+    const std::size_t stop = start == std::string::npos ? start : element_end(element, text);
+    if (stop == std::string::npos || stop <= start) {
+        return std::string();
+    }
+    std::string laid_out;
+    laid_out.reserve(record_depth + (stop - start) + 1);
+    laid_out.append(record_depth, '\t');
+    laid_out.append(text, start, stop - start);
+    laid_out.push_back('\n');
+    return laid_out;
+}
+
+bool is_strict_source(const std::string& xml) {
+    // "]]>" may stand in a value, but not in text: refused wherever it is.
+    if (xml.find("]]>") != std::string::npos) {
+        return false;
+    }
+    const char* const end = xml.data() + xml.size();
+    std::vector<std::pair<const char*, std::size_t>> names;
+    const char* at = static_cast<const char*>(std::memchr(xml.data(), '<', xml.size()));
+    while (at != nullptr) {
+        ++at;
+        if (at < end && *at == '/') {
+            at = static_cast<const char*>(std::memchr(at, '>', static_cast<std::size_t>(end - at)));
+            if (at == nullptr) {
+                return false;
+            }
+        } else {
+            while (at < end && !is_name_end(*at)) {
+                ++at;
+            }
+            names.clear();
+            for (;;) {
+                while (at < end && is_blank(*at)) {
+                    ++at;
+                }
+                if (at >= end) {
+                    return false;
+                }
+                if (*at == '>') {
+                    break;
+                }
+                if (*at == '/') {
+                    if (at + 1 >= end || at[1] != '>') {
+                        return false;
+                    }
+                    ++at;
+                    break;
+                }
+                const char* const name = at;
+                while (at < end && *at != '=' && !is_blank(*at) && *at != '>' && *at != '/') {
+                    ++at;
+                }
+                const std::size_t name_size = static_cast<std::size_t>(at - name);
+                while (at < end && is_blank(*at)) {
+                    ++at;
+                }
+                if (name_size == 0 || at >= end || *at != '=') {
+                    return false;
+                }
+                ++at;
+                while (at < end && is_blank(*at)) {
+                    ++at;
+                }
+                if (at >= end || (*at != '"' && *at != '\'')) {
+                    return false;
+                }
+                const char* const close =
+                    static_cast<const char*>(std::memchr(at + 1, *at, static_cast<std::size_t>(end - at - 1)));
+                if (close == nullptr || std::memchr(at + 1, '<', static_cast<std::size_t>(close - at - 1)) != nullptr) {
+                    return false;
+                }
+                for (const auto& other : names) {
+                    if (other.second == name_size && std::memcmp(other.first, name, name_size) == 0) {
+                        return false;
+                    }
+                }
+                names.emplace_back(name, name_size);
+                at = close + 1;
+            }
+        }
+        ++at;
+        at = at < end ? static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at))) : nullptr;
+    }
+    return true;
+}
+
+namespace {
+
+void add_key(std::string& key, const std::string& text) {
+    const std::size_t size = text.size();
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(text);
+}
+
+void add_key(std::string& key, double value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void add_key(std::string& key, const std::map<std::string, double>& side) {
+    add_key(key, static_cast<double>(side.size()));
+    for (const auto& entry : side) {
+        add_key(key, entry.first);
+        add_key(key, entry.second);
+    }
+}
+
+} // namespace
+
+std::string field_key(const Compartment& compartment) {
+    std::string key;
+    add_key(key, compartment.name);
+    add_key(key, compartment.outside);
+    return key;
+}
+
+std::string field_key(const Species& species) {
+    std::string key;
+    key.reserve(128);
+    add_key(key, species.name);
+    add_key(key, species.formula);
+    add_key(key, species.kegg);
+    add_key(key, species.compartment);
+    key.push_back(species.boundary_condition ? '1' : '0');
+    return key;
+}
+
+std::string field_key(const Reaction& reaction) {
+    std::string key;
+    key.reserve(256);
+    add_key(key, reaction.name);
+    key.push_back(reaction.reversible ? '1' : '0');
+    add_key(key, reaction.lower_bound);
+    add_key(key, reaction.upper_bound);
+    add_key(key, reaction.objective_coefficient);
+    add_key(key, reaction.kegg);
+    add_key(key, static_cast<double>(reaction.genes.size()));
+    for (const std::string& gene : reaction.genes) {
+        add_key(key, gene);
+    }
+    add_key(key, reaction.reactants);
+    add_key(key, reaction.products);
+    return key;
 }

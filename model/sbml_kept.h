@@ -32,6 +32,25 @@ std::string keep_element(const pugi::xml_node& element, Keep_scope scope);
 // UTF-8, no attribute twice on an element (a lenient parse takes both).
 bool is_strict_xml(const std::string& xml);
 
+// Whether the file's text, as the tree parsed from it, is XML that a strict reader takes as it
+// stands: only the characters XML allows, in UTF-8; no entity but the five predefined; no comment,
+// CDATA section, DOCTYPE or processing instruction but the declaration; nothing nested deeper than a
+// save indents. Its elements can then be kept as the text spells them; is_strict_source tells
+// whether one can be written so.
+bool is_plain_xml(const std::string& text, const pugi::xml_document& document);
+// Whether an element that a plain file spelled is strict XML as it stands: every attribute quoted,
+// none twice on an element, no "<" in a value, no "]]>".
+bool is_strict_source(const std::string& xml);
+// The element as the plain text spells it, laid out as keep_element lays it out (the indentation
+// of its first line and a line end); empty when it is not found there or nested too deep.
+std::string element_source(const pugi::xml_node& element, const std::string& text);
+
+// The fields of a record that a save writes, as one text: equal texts, equal fields (numbers by
+// their bits).
+std::string field_key(const Compartment& compartment);
+std::string field_key(const Species& species);
+std::string field_key(const Reaction& reaction);
+
 // A reaction as read with its species references to old_id naming new_id.
 Kept<Reaction> rename_species_references(const Kept<Reaction>& reaction, const std::string& old_id,
                                          const std::string& new_id);

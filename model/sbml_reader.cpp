@@ -144,18 +144,32 @@ bool law_as_written(const pugi::xml_node& reaction_node, const Reaction& reactio
     return has[0] && has[1] && (has[2] || reaction.objective_coefficient == 0.0);
 }
 
+// What a record keeps of the file: its element as the text spells it when the text is plain XML
+// (source), otherwise as pugixml prints it.
+struct Keeping {
+    Keep_scope scope = Keep_scope::everything;
+    const std::string* source = nullptr;
+};
+
 template <typename Record>
-Kept<Record> keep(const pugi::xml_node& node, Keep_scope scope, const std::string& id, const Record& record,
+Kept<Record> keep(const pugi::xml_node& node, const Keeping& keeping, const std::string& id, const Record& record,
                   bool as_written) {
-    std::string xml = keep_element(node, scope);
+    const Keep_scope scope = keeping.scope;
+    std::string xml;
+    const bool spelled = keeping.source != nullptr && scope == Keep_scope::everything &&
+                         !(xml = element_source(node, *keeping.source)).empty();
+    if (!spelled) {
+        xml = keep_element(node, scope);
+    }
     if (xml.empty()) {
         return nullptr;
     }
     auto kept = std::make_shared<Kept_element<Record>>();
     kept->xml = std::move(xml);
     kept->exact = as_written && scope == Keep_scope::everything;
+    kept->spelled = spelled;
     kept->id = id;
-    kept->as_read = record;
+    kept->fields = field_key(record);
     return kept;
 }
 
@@ -178,7 +192,7 @@ void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
     }
 }
 
-int read_compartments(const pugi::xml_node& model_node, Keep_scope scope, FBA_model& model) {
+int read_compartments(const pugi::xml_node& model_node, const Keeping& scope, FBA_model& model) {
     const pugi::xml_node list = model_node.child("listOfCompartments");
     for (pugi::xml_node node = list.child("compartment"); node; node = node.next_sibling("compartment")) {
         const pugi::xml_attribute id = node.attribute("id");
@@ -208,7 +222,7 @@ int read_compartments(const pugi::xml_node& model_node, Keep_scope scope, FBA_mo
     return load_ok;
 }
 
-int read_species(const pugi::xml_node& list, Keep_scope scope, FBA_model& model) {
+int read_species(const pugi::xml_node& list, const Keeping& scope, FBA_model& model) {
     for (pugi::xml_node node = list.child("species"); node; node = node.next_sibling("species")) {
         const pugi::xml_attribute id = node.attribute("id");
         if (!id) {
@@ -259,7 +273,7 @@ int read_species(const pugi::xml_node& list, Keep_scope scope, FBA_model& model)
     return load_ok;
 }
 
-int read_reactions(const pugi::xml_node& list, Keep_scope scope, FBA_model& model) {
+int read_reactions(const pugi::xml_node& list, const Keeping& scope, FBA_model& model) {
     for (pugi::xml_node node = list.child("reaction"); node; node = node.next_sibling("reaction")) {
         const pugi::xml_attribute id_attribute = node.attribute("id");
         if (!id_attribute) {
@@ -334,9 +348,10 @@ int read_model(const std::string& path, FBA_model& model) {
         std::fflush(stdout);
         return load_malformed_xml;
     }
-    text = std::string();
+    text.resize(length);
 
     int result = load_ok;
+    Keeping keeping;
     const pugi::xml_node sbml = document.child("sbml");
     const pugi::xml_node model_node = sbml.child("model");
     if (!sbml) {
@@ -359,14 +374,18 @@ int read_model(const std::string& path, FBA_model& model) {
         const pugi::xml_attribute unit =
             model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
         model.flux_unit = unit ? unit.value() : "nan";
-        const Keep_scope scope = keep_scope_of(sbml);
-        model.kept = keep_root(sbml, model_node, scope);
-        result = read_compartments(model_node, scope, model);
+        keeping.scope = keep_scope_of(sbml);
+        model.kept = keep_root(sbml, model_node, keeping.scope);
+        // Printing every element would double the time of a load: a plain file gives its own text.
+        if (keeping.scope == Keep_scope::everything && is_plain_xml(text, document)) {
+            keeping.source = &text;
+        }
+        result = read_compartments(model_node, keeping, model);
     }
     if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfSpecies");
         if (list) {
-            result = read_species(list, keep_scope_of(sbml), model);
+            result = read_species(list, keeping, model);
         } else {
             std::printf("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
             result = load_bad_records;
@@ -375,7 +394,7 @@ int read_model(const std::string& path, FBA_model& model) {
     if (result == load_ok) {
         const pugi::xml_node list = model_node.child("listOfReactions");
         if (list) {
-            result = read_reactions(list, keep_scope_of(sbml), model);
+            result = read_reactions(list, keeping, model);
         } else {
             std::printf(
                 "\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");

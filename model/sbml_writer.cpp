@@ -191,35 +191,7 @@ void make_kept_xml(pugi::xml_node top, Xml_texts& texts) {
     }
 }
 
-bool same_side(const std::map<std::string, double>& a, const std::map<std::string, double>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-        if (i->first != j->first || !same_number(i->second, j->second)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The fields a save writes.
-bool same_fields(const Compartment& a, const Compartment& b) {
-    return a.name == b.name && a.outside == b.outside;
-}
-
-bool same_fields(const Species& a, const Species& b) {
-    return a.name == b.name && a.formula == b.formula && a.kegg == b.kegg && a.compartment == b.compartment &&
-           a.boundary_condition == b.boundary_condition;
-}
-
-bool same_fields(const Reaction& a, const Reaction& b) {
-    return a.name == b.name && a.reversible == b.reversible && same_number(a.lower_bound, b.lower_bound) &&
-           same_number(a.upper_bound, b.upper_bound) &&
-           same_number(a.objective_coefficient, b.objective_coefficient) && a.kegg == b.kegg &&
-           a.genes == b.genes && same_side(a.reactants, b.reactants) && same_side(a.products, b.products);
-}
-
 // The ids an element names besides its own.
 bool ids_written_as_they_are(const Compartment& compartment, Xml_texts& texts) {
     return compartment.outside.empty() || texts.is_written_as_it_is(compartment.outside);
@@ -246,7 +218,7 @@ const char* const splice_mark = "<?qm ";
 template <typename Record> bool is_strict(const Kept_element<Record>& kept) {
     signed char strict = kept.strict.load(std::memory_order_relaxed);
     if (strict < 0) {
-        strict = is_strict_xml(kept.xml) ? 1 : 0;
+        strict = (kept.spelled ? is_strict_source(kept.xml) : is_strict_xml(kept.xml)) ? 1 : 0;
         kept.strict.store(strict, std::memory_order_relaxed);
     }
     return strict == 1;
@@ -255,7 +227,7 @@ template <typename Record> bool is_strict(const Kept_element<Record>& kept) {
 template <typename Record>
 bool written_as_read(const std::string& id, const Record& record, Xml_texts& texts, bool splicing) {
     return splicing && record.kept && record.kept->exact && id == record.kept->id &&
-           same_fields(record, record.kept->as_read) &&
+           field_key(record) == record.kept->fields &&
            texts.is_written_as_it_is(id) && ids_written_as_they_are(record, texts) && is_strict(*record.kept);
 }
 

@@ -1,6 +1,7 @@
 #include "model/fba_model.h"
 #include "tests/fuzz/round_trip.h"
 #include "tests/model/file_helpers.h"
+#include "tests/model/interop_check.h"
 
 #include <gtest/gtest.h>
 
@@ -109,9 +110,9 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
          [](FBA_model&) {},
          {"<html:p>GENE_ASSOCIATION: (b0001 and b0002) or b0003</html:p>", "charge=\"-4\"",
           "<p>FORMULA: C10H12N5O13P3</p>", "stoichiometry=\"54.119975\"", "stoichiometry=\"1.0\"",
-          "<parameter id=\"UPPER_BOUND\" value=\"0\" units=\"mmol_per_gDW_per_hr\" />",
+          "<parameter id=\"UPPER_BOUND\" value=\"0\" units=\"mmol_per_gDW_per_hr\"/>",
           "name=\"D-Glucose 5'-x_C6H12O6\"", "name=\"_3-Phospho-D-glyceroyl phosphate\"",
-          "boundaryCondition=\"false\"", "<modifierSpeciesReference species=\"M_lac_c\" />",
+          "boundaryCondition=\"false\"", "<modifierSpeciesReference species=\"M_lac_c\"/>",
           "<parameter id=\"p_global\" value=\"3\" constant=\"true\" />", "<unit kind=\"mole\" scale=\"-3\" />",
           "level=\"2\" version=\"4\" xmlns:html=\"http://www.w3.org/1999/xhtml\">"},
          {},
@@ -309,4 +310,66 @@ TEST(SbmlKept, NoModelIdAndNoUnitsStayAbsent) {
     EXPECT_EQ(first, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" version=\"1\">\n"
                      "\t<model>\n\t\t<listOfSpecies />\n\t\t<listOfReactions />\n\t</model>\n</sbml>\n");
+}
+
+// An element is written as the file spelled it only where that is strict XML; what a lenient parse
+// took (an attribute twice, "<" in a value, "]]>" in text) or what the file spelled otherwise (a
+// comment, a character reference) is written as parsed. Either way the save is strict XML, reads
+// back to the same model and saves again to the same bytes.
+TEST(SbmlKept, ElementsAreWrittenAsSpelledOnlyWhereThatIsStrictXml) {
+    const auto xhtml_p = [](const std::string& text) {
+        return "<p xmlns=\"http://www.w3.org/1999/xhtml\">" + text + "</p>";
+    };
+    struct Row {
+        const char* name;
+        std::string species;
+        std::string holds;  // in the save
+        std::string lacks;  // not in the save
+        const char* line_end;
+    };
+    const std::vector<Row> rows = {
+        {"single quotes and a > in a value", "<species id='A' name='a > b' compartment='c'/>",
+         "<species id='A' name='a > b' compartment='c'/>", "", "\n"},
+        {"line ends of two characters",
+         "<species id=\"A\" name=\"ATP\" compartment=\"c\">\r\n<notes>" + xhtml_p("x") + "</notes>\r\n</species>",
+         "<species id=\"A\" name=\"ATP\" compartment=\"c\">\r\n<notes>" + xhtml_p("x") + "</notes>\r\n</species>", "",
+         "\r\n"},
+        {"attribute twice", "<species id=\"A\" name=\"x\" name=\"y\" compartment=\"c\"/>", "name=\"x\"",
+         "name=\"y\"", "\n"},
+        {"< in a value", "<species id=\"A\" name=\"a<b\" compartment=\"c\"/>", "name=\"a&lt;b\"", "a<b", "\n"},
+        {"]]> in text",
+         "<species id=\"A\" name=\"A\" compartment=\"c\"><notes>" + xhtml_p("a ]]> b") + "</notes></species>",
+         "a ]]&gt; b", "]]>", "\n"},
+        {"a comment", "<species id=\"A\" name=\"A\" compartment=\"c\"><!-- made by hand --></species>",
+         "<species id=\"A\" name=\"A\" compartment=\"c\" />", "made by hand", "\n"},
+        {"a character reference", "<species id=\"A\" name=\"&#65;TP\" compartment=\"c\"/>", "name=\"ATP\"",
+         "&#65;", "\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string end = row.line_end;
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + end +
+            "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">" + end +
+            "<model id=\"m\">" + end + "<listOfCompartments>" + end + "<compartment id=\"c\" name=\"c\"/>" +
+            end + "</listOfCompartments>" + end + "<listOfSpecies>" + end + row.species + end +
+            "<species id=\"B\" name=\"B\" compartment=\"c\"/>" + end + "</listOfSpecies>" + end +
+            "<listOfReactions>" + end + "<reaction id=\"R\" name=\"R\" reversible=\"false\">" + end +
+            "<listOfReactants>" + end + "<speciesReference species=\"A\" stoichiometry=\"1\"/>" + end +
+            "</listOfReactants>" + end + "<listOfProducts>" + end +
+            "<speciesReference species=\"B\" stoichiometry=\"1\"/>" + end + "</listOfProducts>" + end +
+            "</reaction>" + end + "</listOfReactions>" + end + "</model>" + end + "</sbml>" + end;
+        const std::string first = saved_twice(text, "spelled");
+        EXPECT_NE(first.find(row.holds), std::string::npos) << first;
+        if (!std::string(row.lacks).empty()) {
+            EXPECT_EQ(first.find(row.lacks), std::string::npos) << first;
+        }
+        const std::string path = temp_path("spelled_check.xml");
+        write_text(path, first);
+        const Check_run check = run_interop_check("--strict " + path);
+        if (check.status != 77) {
+            EXPECT_EQ(check.status, 0) << check.output << first;
+        }
+        std::remove(path.c_str());
+    }
 }

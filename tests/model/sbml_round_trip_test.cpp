@@ -57,7 +57,8 @@ TEST(SbmlRoundTrip, Table) {
          ""},
         {"species without formula",
          sbml("<species id=\"A\" name=\"ATP\"/><species id=\"B\" name=\"glucose_C6H12O6\"/>", ""),
-         {"<species id=\"A\" name=\"ATP\" />", "<species id=\"B\" name=\"glucose_C6H12O6\" />"},
+         // Unchanged, each is written as the file spelled it.
+         {"<species id=\"A\" name=\"ATP\"/>", "<species id=\"B\" name=\"glucose_C6H12O6\"/>"},
          [](const FBA_model& m) {
              EXPECT_EQ(m.species.at("A").name, "ATP");
              EXPECT_EQ(m.species.at("A").formula, "");
