@@ -529,9 +529,11 @@ void write_notes(pugi::xml_node& reaction_node, const Reaction& reaction, Xml_te
             return;
         }
     }
+    // The genes are a set: joined by "or", the rule reads in other tools as the same genes (a bare
+    // list is no rule to them), and here "or" is read as a separator.
     std::string genes = "GENE_ASSOCIATION:";
     for (const std::string& gene : reaction.genes) {
-        genes += " ";
+        genes += genes.size() == std::strlen("GENE_ASSOCIATION:") ? " " : " or ";
         genes += gene;
     }
     genes = texts.text(genes);

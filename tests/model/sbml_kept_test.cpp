@@ -143,7 +143,7 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
          [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_rule").reactants.at("M_atp_c"), 3.0); }},
         {"genes in a paragraph",
          set_genes("R_rule", {"b0001", "b0009"}),
-         {"<html:p>SUBSYSTEM: Glycolysis</html:p>\n\t\t\t\t\t<html:p>GENE_ASSOCIATION: b0001 b0009</html:p>\n"
+         {"<html:p>SUBSYSTEM: Glycolysis</html:p>\n\t\t\t\t\t<html:p>GENE_ASSOCIATION: b0001 or b0009</html:p>\n"
           "\t\t\t\t\t<html:p>Confidence Level: 4</html:p>"},
          {"b0002"},
          [](const FBA_model& m) {
@@ -178,7 +178,7 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
          },
          {"<reaction id=\"R_new\" name=\"new\" reversible=\"false\">\n\t\t\t\t<notes>\n\t\t\t\t\t<html:p "
           "xmlns:html=\"" +
-          xhtml + "\">GENE_ASSOCIATION: g1 g2</html:p>\n\t\t\t\t</notes>\n\t\t\t\t<listOfReactants>\n"
+          xhtml + "\">GENE_ASSOCIATION: g1 or g2</html:p>\n\t\t\t\t</notes>\n\t\t\t\t<listOfReactants>\n"
                   "\t\t\t\t\t<speciesReference species=\"M_adp_c\" stoichiometry=\"1\" />"},
          {},
          [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_new").genes, (std::set<std::string>{"g1", "g2"})); }},
