@@ -258,6 +258,11 @@ std::string keep_element(const pugi::xml_node& element, Keep_scope scope) {
 }
 
 bool is_strict_xml(const std::string& xml) {
+    // pugixml writes a control character as a character reference, which XML 1.0 forbids; every
+    // other character it writes as itself or as a named entity.
+    if (xml.find("&#") != std::string::npos) {
+        return false;
+    }
     bool ascii = true;
     for (const char c : xml) {
         const unsigned char u = static_cast<unsigned char>(c);
@@ -398,31 +403,6 @@ void read_notes_genes(const pugi::xml_node& notes, std::set<std::string>& genes)
 
 namespace {
 
-// Whether no element of the tree is nested deeper than a save indents, so that no element of a
-// plain file needs that check of its own.
-bool nesting_within_limit(const pugi::xml_node& root) {
-    std::size_t depth = 1;
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        if (const pugi::xml_node child = node.first_child()) {
-            if (++depth > deepest_indent) {
-                return false;
-            }
-            node = child;
-            continue;
-        }
-        while (node != root && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node == root) {
-            break;
-        }
-        node = node.next_sibling();
-    }
-    return true;
-}
-
 bool starts_entity(const char* at, const char* end) {
     for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
         const std::size_t size = std::strlen(entity);
@@ -560,7 +540,8 @@ bool is_plain_xml(const std::string& text, const pugi::xml_document& document) {
             return false;
         }
     }
-    return nesting_within_limit(document);
+    // No element of a plain file then needs the check of its own.
+    return !too_deep(document, 0);
 }
 
 std::string element_source(const pugi::xml_node& element, const std::string& text) {

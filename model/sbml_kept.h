@@ -29,7 +29,8 @@ std::shared_ptr<const std::string> keep_root(const pugi::xml_node& sbml, const p
 // is nested too deep.
 std::string keep_element(const pugi::xml_node& element, Keep_scope scope);
 // Whether xml, printed by pugixml, is what XML allows as it is: only characters XML 1.0 allows in
-// UTF-8, no attribute twice on an element (a lenient parse takes both).
+// UTF-8 (none written as a character reference), no attribute twice on an element (a lenient parse
+// takes both).
 bool is_strict_xml(const std::string& xml);
 
 // Whether the file's text, as the tree parsed from it, is XML that a strict reader takes as it

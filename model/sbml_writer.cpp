@@ -566,6 +566,19 @@ void write_compartment(pugi::xml_node node, const std::string& id, const Compart
     texts.element("compartment", id, written);
 }
 
+// The kegg attribute, left as read while the field is what it reads as.
+void write_kegg(pugi::xml_node& node, const std::string& value, bool read, Xml_texts& texts) {
+    const pugi::xml_attribute kegg = node.attribute("kegg");
+    const char* read_kegg = kegg && !has_blank_only(kegg.value()) ? kegg.value() : "";
+    if (!read || value != read_kegg) {
+        if (value.empty()) {
+            node.remove_attribute("kegg");
+        } else {
+            place_attribute(node, "kegg", texts.text(value), {"id"});
+        }
+    }
+}
+
 void write_species(pugi::xml_node node, const std::string& id, const Species& species, Xml_texts& texts) {
     const bool read = static_cast<bool>(species.kept);
     if (read) {
@@ -573,15 +586,7 @@ void write_species(pugi::xml_node node, const std::string& id, const Species& sp
     }
     const std::string written = texts.id(id);
     place_attribute(node, "id", written, {});
-    const pugi::xml_attribute kegg = node.attribute("kegg");
-    const char* read_kegg = kegg && !has_blank_only(kegg.value()) ? kegg.value() : "";
-    if (!read || species.kegg != read_kegg) {
-        if (species.kegg.empty()) {
-            node.remove_attribute("kegg");
-        } else {
-            place_attribute(node, "kegg", texts.text(species.kegg), {"id"});
-        }
-    }
+    write_kegg(node, species.kegg, read, texts);
     // The name as read while it still splits into the name and formula: other tools show it whole.
     const char* read_name = node.attribute("name").value();
     const char* cut = std::strchr(read_name, '_');
@@ -617,15 +622,7 @@ void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& 
     }
     const std::string written = texts.id(id);
     place_attribute(node, "id", written, {});
-    const pugi::xml_attribute kegg = node.attribute("kegg");
-    const char* read_kegg = kegg && !has_blank_only(kegg.value()) ? kegg.value() : "";
-    if (!read || reaction.kegg != read_kegg) {
-        if (reaction.kegg.empty()) {
-            node.remove_attribute("kegg");
-        } else {
-            place_attribute(node, "kegg", texts.text(reaction.kegg), {"id"});
-        }
-    }
+    write_kegg(node, reaction.kegg, read, texts);
     const pugi::xml_attribute name = node.attribute("name");
     if (!read || reaction.name != (name ? name.value() : "")) {
         place_attribute(node, "name", texts.text(reaction.name), {"id", "kegg"});
