@@ -10,6 +10,23 @@
 #include <initializer_list>
 #include <vector>
 
+pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top, std::size_t* depth) {
+    if (const pugi::xml_node child = node.first_child()) {
+        if (depth != nullptr) {
+            ++*depth;
+        }
+        return child;
+    }
+    pugi::xml_node at = node;
+    while (at != top && !at.next_sibling()) {
+        at = at.parent();
+        if (depth != nullptr) {
+            --*depth;
+        }
+    }
+    return at == top ? pugi::xml_node() : at.next_sibling();
+}
+
 namespace {
 
 const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
@@ -20,33 +37,20 @@ const std::size_t deepest_indent = 256;
 
 // Whether elements under node, printed at depth, would be indented deeper than deepest_indent.
 bool too_deep(const pugi::xml_node& node, std::size_t depth) {
-    if (depth > deepest_indent) {
-        return true;
-    }
     // The depth at which at is printed.
     std::size_t level = depth + 1;
-    pugi::xml_node at = node.first_child();
-    if (at && level > deepest_indent) {
-        return true;
+    for (pugi::xml_node at = node.first_child(); at; at = next_in_tree(at, node, &level)) {
+        if (level > deepest_indent) {
+            return true;
+        }
     }
-    while (at) {
-        if (at.first_child()) {
-            if (++level > deepest_indent) {
-                return true;
-            }
-            at = at.first_child();
-            continue;
-        }
-        while (at != node && !at.next_sibling()) {
-            at = at.parent();
-            --level;
-        }
-        if (at == node) {
-            break;
-        }
-        at = at.next_sibling();
-    }
-    return false;
+    return depth > deepest_indent;
+}
+
+// Whether text needs any repair to be what XML 1.0 allows in UTF-8.
+bool needs_repair(const std::string& text) {
+    std::string copy = text;
+    return make_xml_text(copy);
 }
 
 // Appends to text.
@@ -104,19 +108,9 @@ void declare_used_prefixes(pugi::xml_node copy, const pugi::xml_node& original) 
         }
     };
     look(copy);
-    for (pugi::xml_node node = copy.first_child(); node && node != copy;) {
+    for (pugi::xml_node node = copy.first_child(); node; node = next_in_tree(node, copy)) {
         if (node.type() == pugi::node_element) {
             look(node);
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != copy && !node.next_sibling()) {
-            node = node.parent();
-        }
-        if (node != copy) {
-            node = node.next_sibling();
         }
     }
     for (const std::string& prefix : used) {
@@ -274,11 +268,8 @@ bool is_strict_xml(const std::string& xml) {
             }
         }
     }
-    if (!ascii) {
-        std::string copy = xml;
-        if (make_xml_text(copy)) {
-            return false;
-        }
+    if (!ascii && needs_repair(xml)) {
+        return false;
     }
     // pugixml writes each attribute as ` name="value"`, with '<' and '"' escaped in values and '<' in
     // text: a '<' opens a tag or a CDATA section.
@@ -374,23 +365,11 @@ pugi::xml_node gene_rule_text(const pugi::xml_node& notes) {
             break;
         }
     }
-    pugi::xml_node node = notes.first_child();
-    while (node) {
+    for (pugi::xml_node node = notes.first_child(); node; node = next_in_tree(node, notes)) {
         const pugi::xml_node_type type = node.type();
         if ((type == pugi::node_pcdata || type == pugi::node_cdata) && has_gene_key(node.value())) {
             return node;
         }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != notes && !node.next_sibling()) {
-            node = node.parent();
-        }
-        if (node == notes) {
-            return pugi::xml_node();
-        }
-        node = node.next_sibling();
     }
     return pugi::xml_node();
 }
@@ -534,11 +513,8 @@ bool is_plain_xml(const std::string& text, const pugi::xml_document& document) {
             return false;
         }
     }
-    if (!ascii) {
-        std::string copy = text;
-        if (make_xml_text(copy)) {
-            return false;
-        }
+    if (!ascii && needs_repair(text)) {
+        return false;
     }
     // No element of a plain file then needs the check of its own.
     return !too_deep(document, 0);

@@ -10,6 +10,10 @@
 // What the reader keeps of a file for the writer, and the gene rule in a reaction's notes, which
 // both read.
 
+// The node after node in document order below top (top's own siblings are not reached); null after
+// the last. depth, when given, goes up by one on the way down and down by one on the way up.
+pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top, std::size_t* depth = nullptr);
+
 // How much of a file is kept. A Level 2 file keeps everything. A file of another level keeps only
 // the notes, annotations and metaids of the model and its records: its other content need not be
 // valid under the Level 2 header the writer gives it.

@@ -159,7 +159,7 @@ void make_kept_xml(pugi::xml_node top, Xml_texts& texts) {
             }
         }
     };
-    for (pugi::xml_node node = top; node;) {
+    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
         if (node.type() == pugi::node_element) {
             fix(node.name(), [&node](const char* made) { node.set_name(made); });
             for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
@@ -180,18 +180,9 @@ void make_kept_xml(pugi::xml_node top, Xml_texts& texts) {
         } else {
             fix(node.value(), [&node](const char* made) { node.set_value(made); });
         }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != top && !node.next_sibling()) {
-            node = node.parent();
-        }
-        node = node == top ? pugi::xml_node() : node.next_sibling();
     }
 }
 
-// The fields a save writes.
 // The ids an element names besides its own.
 bool ids_written_as_they_are(const Compartment& compartment, Xml_texts& texts) {
     return compartment.outside.empty() || texts.is_written_as_it_is(compartment.outside);

@@ -393,6 +393,22 @@ TEST_F(Forms, DanglingCompartmentsAreRefused) {
 
 namespace {
 
+// A command closed the form with its changes, or left it open in its mode holding them.
+void expect_form_closed_or_kept(const Vistrel& v, bool closes, int mode) {
+    if (closes) {
+        EXPECT_EQ(v.forms.mode, mode_pane);
+        EXPECT_EQ(v.forms.form_type, form_none);
+        EXPECT_FALSE(v.forms.form_changed);
+    } else {
+        EXPECT_EQ(v.forms.mode, mode);
+        EXPECT_TRUE(v.forms.form_changed);
+    }
+}
+
+} // namespace
+
+namespace {
+
 using RemovedElementForms = In_temporary_folder;
 using Step = std::function<void(Vistrel&)>;
 
@@ -506,14 +522,7 @@ TEST_F(RemovedElementForms, AnEditFormClosesWhenItsElementLeavesTheModel) {
         testing::internal::CaptureStdout();
         c.command(v);
         testing::internal::GetCapturedStdout();
-        if (c.closes) {
-            EXPECT_EQ(v.forms.mode, mode_pane);
-            EXPECT_EQ(v.forms.form_type, form_none);
-            EXPECT_FALSE(v.forms.form_changed);
-        } else {
-            EXPECT_EQ(v.forms.mode, mode);
-            EXPECT_TRUE(v.forms.form_changed);
-        }
+        expect_form_closed_or_kept(v, c.closes, mode);
     }
 }
 
@@ -616,14 +625,7 @@ TEST(RenamedForms, TheRenamedElementLeavingClosesItsForm) {
             testing::internal::CaptureStdout();
             c.command(v);
             testing::internal::GetCapturedStdout();
-            if (c.closes) {
-                EXPECT_EQ(v.forms.mode, mode_pane);
-                EXPECT_EQ(v.forms.form_type, form_none);
-                EXPECT_FALSE(v.forms.form_changed);
-            } else {
-                EXPECT_EQ(v.forms.mode, mode);
-                EXPECT_TRUE(v.forms.form_changed);
-            }
+            expect_form_closed_or_kept(v, c.closes, mode);
         }
     }
 }
