@@ -131,6 +131,10 @@ std::unique_ptr<Text_input<List_owner>> list_field(List_owner* owner, double x1 
         true);
 }
 
+// The clipboard is one for the whole X display, which ctest's tests share: these tests take it
+// in turns (see tests/CMakeLists.txt).
+class Text_input_clipboard : public Text_input_widget {};
+
 } // namespace
 
 TEST_F(Text_input_widget, QueryGivesTheStartingValue) {
@@ -238,7 +242,7 @@ TEST_F(Text_input_widget, RemovalOnDestroy) {
     EXPECT_FALSE(owner.has_value);
 }
 
-TEST_F(Text_input_widget, CopyAndPasteWithX11ControlCharacters) {
+TEST_F(Text_input_clipboard, CopyAndPasteWithX11ControlCharacters) {
     Field_owner owner;
     auto in = field(&owner, true);
     press(*in, box_x(*in), box_y(*in));
@@ -256,7 +260,7 @@ TEST_F(Text_input_widget, CopyAndPasteWithX11ControlCharacters) {
     EXPECT_EQ(in->text, "1234545");
 }
 
-TEST_F(Text_input_widget, BackspaceRemovesAWholeCharacter) {
+TEST_F(Text_input_clipboard, BackspaceRemovesAWholeCharacter) {
     Field_owner owner;
     auto in = field(&owner, true);
     press(*in, box_x(*in), box_y(*in));
