@@ -35,16 +35,27 @@ const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
 // (a save would write it indented too).
 const std::size_t deepest_indent = 256;
 
+// Stops at the first node printed deeper than deepest_indent. pugixml's own walk: a walk through
+// the node handles costs a tenth of a genome-scale load.
+class Depth_walker : public pugi::xml_tree_walker {
+  public:
+    explicit Depth_walker(std::size_t depth) : depth_(depth) {}
+    bool for_each(pugi::xml_node&) override {
+        // depth() is 0 for node's children, which are printed at depth_ + 1.
+        return depth_ + 1 + static_cast<std::size_t>(depth()) <= deepest_indent;
+    }
+
+  private:
+    std::size_t depth_;
+};
+
 // Whether elements under node, printed at depth, would be indented deeper than deepest_indent.
 bool too_deep(const pugi::xml_node& node, std::size_t depth) {
-    // The depth at which at is printed.
-    std::size_t level = depth + 1;
-    for (pugi::xml_node at = node.first_child(); at; at = next_in_tree(at, node, &level)) {
-        if (level > deepest_indent) {
-            return true;
-        }
+    if (depth > deepest_indent) {
+        return true;
     }
-    return depth > deepest_indent;
+    Depth_walker walker(depth);
+    return !const_cast<pugi::xml_node&>(node).traverse(walker);
 }
 
 // Whether text needs any repair to be what XML 1.0 allows in UTF-8.
@@ -473,14 +484,18 @@ bool is_plain_xml(const std::string& text, const pugi::xml_document& document) {
     for (const unsigned char* at = begin; at < end; ++at) {
 #if defined(__SSE2__)
         // Sixteen bytes at a time past the ordinary ones (signed: bytes past ASCII count as below
-        // the blank).
-        while (end - at >= 16) {
+        // the blank). A "<" needs a look only before "!" or "?", which the next sixteen show.
+        while (end - at >= 17) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
             const __m128i blanks = _mm_or_si128(
                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+            const __m128i markup = _mm_and_si128(
+                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('!')), _mm_cmpeq_epi8(next, _mm_set1_epi8('?'))));
             const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))),
+                _mm_or_si128(markup, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))),
                 _mm_andnot_si128(blanks, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
             const int mask = _mm_movemask_epi8(hits);
             if (mask != 0) {
@@ -518,6 +533,25 @@ bool is_plain_xml(const std::string& text, const pugi::xml_document& document) {
     }
     // No element of a plain file then needs the check of its own.
     return !too_deep(document, 0);
+}
+
+void drop_blank_texts(pugi::xml_node top) {
+    std::vector<pugi::xml_node> blank;
+    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
+        if (node.type() != pugi::node_pcdata) {
+            continue;
+        }
+        const char* text = node.value();
+        while (is_blank(*text)) {
+            ++text;
+        }
+        if (*text == '\0') {
+            blank.push_back(node);
+        }
+    }
+    for (pugi::xml_node& node : blank) {
+        node.parent().remove_child(node);
+    }
 }
 
 std::string element_source(const pugi::xml_node& element, const std::string& text) {

@@ -43,6 +43,10 @@ bool is_strict_xml(const std::string& xml);
 // save indents. Its elements can then be kept as the text spells them; is_strict_source tells
 // whether one can be written so.
 bool is_plain_xml(const std::string& text, const pugi::xml_document& document);
+// Removes the texts that are blank once their character references are read ("&#32;", or a text
+// that "&#0;" cuts short): a save would write them as blanks, which the next load drops.
+void drop_blank_texts(pugi::xml_node top);
+
 // Whether an element that a plain file spelled is strict XML as it stands: every attribute quoted,
 // none twice on an element, no "<" in a value, no "]]>".
 bool is_strict_source(const std::string& xml);

@@ -375,11 +375,14 @@ int read_model(const std::string& path, FBA_model& model) {
             model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
         model.flux_unit = unit ? unit.value() : "nan";
         keeping.scope = keep_scope_of(sbml);
-        model.kept = keep_root(sbml, model_node, keeping.scope);
         // Printing every element would double the time of a load: a plain file gives its own text.
         if (keeping.scope == Keep_scope::everything && is_plain_xml(text, document)) {
             keeping.source = &text;
+        } else {
+            // What is printed must read back as the same tree.
+            drop_blank_texts(document);
         }
+        model.kept = keep_root(sbml, model_node, keeping.scope);
         result = read_compartments(model_node, keeping, model);
     }
     if (result == load_ok) {
