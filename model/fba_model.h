@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Records hold no pointers to each other: every cross-reference is an id.
@@ -16,7 +17,11 @@
 // never changes once read: records and their copies in the history share it; elements made in the
 // program have none.
 template <typename Record> struct Kept_element {
-    std::string xml;    // the element as read, printed as a save indents the records
+    // The element as read, from its "<" to its ">": the piece [offset, offset + size) of text. The
+    // elements a file spelled share the file's text, so that a load copies none of them.
+    std::shared_ptr<const std::string> text;
+    std::size_t offset = 0;
+    std::size_t size = 0;
     bool exact = false; // a save writes xml itself while the record's id and fields are as read
                         // and xml is strict XML
     bool spelled = false; // xml is the element as the file spelled it, not as pugixml printed it
@@ -26,6 +31,8 @@ template <typename Record> struct Kept_element {
     // Whether xml is strict XML (-1: not looked at yet). Only a save asks, so a load need not scan
     // every element.
     mutable std::atomic<signed char> strict{-1};
+
+    std::string_view xml() const { return text ? std::string_view(*text).substr(offset, size) : std::string_view(); }
 };
 template <typename Record> using Kept = std::shared_ptr<const Kept_element<Record>>;
 

@@ -59,9 +59,24 @@ bool too_deep(const pugi::xml_node& node, std::size_t depth) {
 }
 
 // Whether text needs any repair to be what XML 1.0 allows in UTF-8.
-bool needs_repair(const std::string& text) {
-    std::string copy = text;
+bool needs_repair(std::string_view text) {
+    std::string copy(text);
     return make_xml_text(copy);
+}
+
+// The element that print laid out at record_depth, without the indentation and the line end.
+Text_piece printed_piece(std::string printed) {
+    Text_piece piece;
+    if (printed.empty()) {
+        return piece;
+    }
+    const std::size_t size = printed.size();
+    const bool laid_out = size > record_depth + 1 && printed.find_first_not_of('\t') == record_depth &&
+                          printed[size - 1] == '\n';
+    piece.offset = laid_out ? record_depth : 0;
+    piece.size = laid_out ? size - record_depth - 1 : size;
+    piece.text = std::make_shared<const std::string>(std::move(printed));
+    return piece;
 }
 
 // Appends to text.
@@ -251,18 +266,18 @@ std::shared_ptr<const std::string> keep_root(const pugi::xml_node& sbml, const p
     return std::make_shared<const std::string>(std::move(text));
 }
 
-std::string keep_element(const pugi::xml_node& element, Keep_scope scope) {
+Text_piece keep_element(const pugi::xml_node& element, Keep_scope scope) {
     if (scope == Keep_scope::everything) {
-        return print(element, record_depth);
+        return printed_piece(print(element, record_depth));
     }
     pugi::xml_document document;
     pugi::xml_node copy = document.append_child(element.name());
     copy_notes_only(copy, element);
     declare_used_prefixes(copy, element);
-    return print(copy, record_depth);
+    return printed_piece(print(copy, record_depth));
 }
 
-bool is_strict_xml(const std::string& xml) {
+bool is_strict_xml(std::string_view xml) {
     // pugixml writes a control character as a character reference, which XML 1.0 forbids; every
     // other character it writes as itself or as a named entity.
     if (xml.find("&#") != std::string::npos) {
@@ -289,7 +304,7 @@ bool is_strict_xml(const std::string& xml) {
     std::size_t at = xml.find('<');
     while (at != std::string::npos) {
         if (at + 1 < size && xml[at + 1] == '!') {
-            if (xml.compare(at, 9, "<![CDATA[") != 0) {
+            if (xml.compare(at, 9, std::string_view("<![CDATA[")) != 0) {
                 return false;
             }
             const std::size_t close = xml.find("]]>", at + 9);
@@ -340,8 +355,8 @@ Kept<Reaction> rename_species_references(const Kept<Reaction>& reaction, const s
         return reaction;
     }
     pugi::xml_document document;
-    if (!document.load_buffer(reaction->xml.data(), reaction->xml.size(), pugi::parse_default,
-                              pugi::encoding_utf8)) {
+    const std::string_view xml = reaction->xml();
+    if (!document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8)) {
         return reaction;
     }
     const pugi::xml_node element = document.first_child();
@@ -360,7 +375,10 @@ Kept<Reaction> rename_species_references(const Kept<Reaction>& reaction, const s
         }
     }
     auto renamed = std::make_shared<Kept_element<Reaction>>();
-    renamed->xml = print(element, record_depth);
+    const Text_piece piece = printed_piece(print(element, record_depth));
+    renamed->text = piece.text;
+    renamed->offset = piece.offset;
+    renamed->size = piece.size;
     renamed->id = reaction->id;
     renamed->fields = reaction->fields;
     return renamed;
@@ -554,23 +572,22 @@ void drop_blank_texts(pugi::xml_node top) {
     }
 }
 
-std::string element_source(const pugi::xml_node& element, const std::string& text) {
-    const std::size_t start = element_start(element, text);
-    const std::size_t stop = start == std::string::npos ? start : element_end(element, text);
+Text_piece element_source(const pugi::xml_node& element, const std::shared_ptr<const std::string>& text) {
+    Text_piece piece;
+    const std::size_t start = element_start(element, *text);
+    const std::size_t stop = start == std::string::npos ? start : element_end(element, *text);
     if (stop == std::string::npos || stop <= start) {
-        return std::string();
+        return piece;
     }
-    std::string laid_out;
-    laid_out.reserve(record_depth + (stop - start) + 1);
-    laid_out.append(record_depth, '\t');
-    laid_out.append(text, start, stop - start);
-    laid_out.push_back('\n');
-    return laid_out;
+    piece.text = text;
+    piece.offset = start;
+    piece.size = stop - start;
+    return piece;
 }
 
-bool is_strict_source(const std::string& xml) {
+bool is_strict_source(std::string_view xml) {
     // "]]>" may stand in a value, but not in text: refused wherever it is.
-    if (xml.find("]]>") != std::string::npos) {
+    if (xml.find("]]>") != std::string_view::npos) {
         return false;
     }
     const char* const end = xml.data() + xml.size();

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 // What the reader keeps of a file for the writer, and the gene rule in a reaction's notes, which
 // both read.
@@ -29,13 +30,20 @@ const unsigned record_depth = 3;
 // of Level 2 Version 1. Null, like the elements below, for content nested too deep to write.
 std::shared_ptr<const std::string> keep_root(const pugi::xml_node& sbml, const pugi::xml_node& model,
                                              Keep_scope scope);
-// A compartment, species or reaction element as read, printed as a save indents it; empty when it
+// A piece of text that holds one element, from its "<" to its ">".
+struct Text_piece {
+    std::shared_ptr<const std::string> text; // null for none
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+// A compartment, species or reaction element as read, printed as a save indents it; none when it
 // is nested too deep.
-std::string keep_element(const pugi::xml_node& element, Keep_scope scope);
+Text_piece keep_element(const pugi::xml_node& element, Keep_scope scope);
 // Whether xml, printed by pugixml, is what XML allows as it is: only characters XML 1.0 allows in
 // UTF-8 (none written as a character reference), no attribute twice on an element (a lenient parse
 // takes both).
-bool is_strict_xml(const std::string& xml);
+bool is_strict_xml(std::string_view xml);
 
 // Whether the file's text, as the tree parsed from it, is XML that a strict reader takes as it
 // stands: only the characters XML allows, in UTF-8; no entity but the five predefined; no comment,
@@ -49,10 +57,9 @@ void drop_blank_texts(pugi::xml_node top);
 
 // Whether an element that a plain file spelled is strict XML as it stands: every attribute quoted,
 // none twice on an element, no "<" in a value, no "]]>".
-bool is_strict_source(const std::string& xml);
-// The element as the plain text spells it, laid out as keep_element lays it out (the indentation
-// of its first line and a line end); empty when it is not found there or nested too deep.
-std::string element_source(const pugi::xml_node& element, const std::string& text);
+bool is_strict_source(std::string_view xml);
+// The element as the plain text spells it, a piece of that text; none when it is not found there.
+Text_piece element_source(const pugi::xml_node& element, const std::shared_ptr<const std::string>& text);
 
 // The fields of a record that a save writes, as one text: equal texts, equal fields (numbers by
 // their bits).

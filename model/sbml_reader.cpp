@@ -148,24 +148,26 @@ bool law_as_written(const pugi::xml_node& reaction_node, const Reaction& reactio
 // (source), otherwise as pugixml prints it.
 struct Keeping {
     Keep_scope scope = Keep_scope::everything;
-    const std::string* source = nullptr;
+    std::shared_ptr<const std::string> source;
 };
 
 template <typename Record>
 Kept<Record> keep(const pugi::xml_node& node, const Keeping& keeping, const std::string& id, const Record& record,
                   bool as_written) {
     const Keep_scope scope = keeping.scope;
-    std::string xml;
+    Text_piece piece;
     const bool spelled = keeping.source != nullptr && scope == Keep_scope::everything &&
-                         !(xml = element_source(node, *keeping.source)).empty();
+                         (piece = element_source(node, keeping.source)).text != nullptr;
     if (!spelled) {
-        xml = keep_element(node, scope);
+        piece = keep_element(node, scope);
     }
-    if (xml.empty()) {
+    if (piece.text == nullptr) {
         return nullptr;
     }
     auto kept = std::make_shared<Kept_element<Record>>();
-    kept->xml = std::move(xml);
+    kept->text = std::move(piece.text);
+    kept->offset = piece.offset;
+    kept->size = piece.size;
     kept->exact = as_written && scope == Keep_scope::everything;
     kept->spelled = spelled;
     kept->id = id;
@@ -324,7 +326,9 @@ int read_reactions(const pugi::xml_node& list, const Keeping& scope, FBA_model& 
 
 // Reads the file at path into model; throws std::bad_alloc when memory runs out on the way.
 int read_model(const std::string& path, FBA_model& model) {
-    std::string text;
+    // Shared with the records that keep their elements as the file spells them.
+    const auto shared_text = std::make_shared<std::string>();
+    std::string& text = *shared_text;
     if (!read_file(path, text)) {
         return load_unreadable;
     }
@@ -377,7 +381,7 @@ int read_model(const std::string& path, FBA_model& model) {
         keeping.scope = keep_scope_of(sbml);
         // Printing every element would double the time of a load: a plain file gives its own text.
         if (keeping.scope == Keep_scope::everything && is_plain_xml(text, document)) {
-            keeping.source = &text;
+            keeping.source = shared_text;
         } else {
             // What is printed must read back as the same tree.
             drop_blank_texts(document);

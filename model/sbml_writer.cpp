@@ -209,7 +209,7 @@ const char* const splice_mark = "<?qm ";
 template <typename Record> bool is_strict(const Kept_element<Record>& kept) {
     signed char strict = kept.strict.load(std::memory_order_relaxed);
     if (strict < 0) {
-        strict = (kept.spelled ? is_strict_source(kept.xml) : is_strict_xml(kept.xml)) ? 1 : 0;
+        strict = (kept.spelled ? is_strict_source(kept.xml()) : is_strict_xml(kept.xml())) ? 1 : 0;
         kept.strict.store(strict, std::memory_order_relaxed);
     }
     return strict == 1;
@@ -228,7 +228,7 @@ bool written_as_read(const std::string& id, const Record& record, Xml_texts& tex
 template <typename Record>
 std::vector<pugi::xml_node> add_elements(pugi::xml_node& list, const char* name,
                                          const std::map<std::string, Record>& records, Xml_texts& texts,
-                                         bool splicing, std::vector<const std::string*>& pieces) {
+                                         bool splicing, std::vector<std::string_view>& pieces) {
     std::vector<bool> as_read;
     as_read.reserve(records.size());
     std::string buffer;
@@ -236,7 +236,8 @@ std::vector<pugi::xml_node> add_elements(pugi::xml_node& list, const char* name,
     for (const auto& entry : records) {
         as_read.push_back(written_as_read(entry.first, entry.second, texts, splicing));
         if (entry.second.kept && !as_read.back()) {
-            buffer += entry.second.kept->xml;
+            buffer += entry.second.kept->xml();
+            buffer += '\n';
             ++kept;
         }
     }
@@ -282,7 +283,7 @@ std::vector<pugi::xml_node> add_elements(pugi::xml_node& list, const char* name,
         if (mark) {
             node.set_name("qm");
             node.set_value(std::to_string(pieces.size()).c_str());
-            pieces.push_back(&entry.second.kept->xml);
+            pieces.push_back(entry.second.kept->xml());
         } else {
             node.set_name(name);
         }
@@ -295,7 +296,7 @@ std::vector<pugi::xml_node> add_elements(pugi::xml_node& list, const char* name,
 // reader printed with the same indentation.
 class Splicing_writer : public pugi::xml_writer {
   public:
-    Splicing_writer(pugi::xml_writer& out, const std::vector<const std::string*>& pieces)
+    Splicing_writer(pugi::xml_writer& out, const std::vector<std::string_view>& pieces)
         : out_(out), pieces_(pieces) {}
     void write(const void* data, size_t size) override {
         pending_.append(static_cast<const char*>(data), size);
@@ -309,9 +310,8 @@ class Splicing_writer : public pugi::xml_writer {
             }
             out_.write(pending_.data() + from, at - from);
             const std::size_t index = std::strtoul(pending_.c_str() + at + mark_size, nullptr, 10);
-            // Without the indentation and the line end that the mark has too.
-            const std::string& piece = *pieces_.at(index);
-            out_.write(piece.data() + record_depth, piece.size() - record_depth - 1);
+            const std::string_view piece = pieces_.at(index);
+            out_.write(piece.data(), piece.size());
             from = end + 2;
         }
         const std::size_t partial = pending_.find(splice_mark, from);
@@ -331,28 +331,28 @@ class Splicing_writer : public pugi::xml_writer {
 
   private:
     pugi::xml_writer& out_;
-    const std::vector<const std::string*>& pieces_;
+    const std::vector<std::string_view>& pieces_;
     std::string pending_;
 };
 
 // Marks are safe only while no text as read holds one (a CDATA section could).
 bool may_splice(const FBA_model& model) {
-    const auto holds_mark = [](const std::string& text) { return text.find(splice_mark) != std::string::npos; };
+    const auto holds_mark = [](std::string_view text) { return text.find(splice_mark) != std::string_view::npos; };
     if (model.kept && holds_mark(*model.kept)) {
         return false;
     }
     for (const auto& entry : model.compartments) {
-        if (entry.second.kept && holds_mark(entry.second.kept->xml)) {
+        if (entry.second.kept && holds_mark(entry.second.kept->xml())) {
             return false;
         }
     }
     for (const auto& entry : model.species) {
-        if (entry.second.kept && holds_mark(entry.second.kept->xml)) {
+        if (entry.second.kept && holds_mark(entry.second.kept->xml())) {
             return false;
         }
     }
     for (const auto& entry : model.reactions) {
-        if (entry.second.kept && holds_mark(entry.second.kept->xml)) {
+        if (entry.second.kept && holds_mark(entry.second.kept->xml())) {
             return false;
         }
     }
@@ -703,7 +703,7 @@ pugi::xml_node records_list(pugi::xml_node& model_node, const char* name, bool n
 
 // pieces gets the text of every element the document marks to be written as read.
 void build_document(const FBA_model& model, pugi::xml_document& document, Xml_texts& texts,
-                    std::vector<const std::string*>& pieces) {
+                    std::vector<std::string_view>& pieces) {
     const bool splicing = may_splice(model);
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
@@ -774,7 +774,7 @@ int FBA_model::save_sbml(const std::string& path) {
     }
     pugi::xml_document document;
     Xml_texts texts(*this);
-    std::vector<const std::string*> pieces;
+    std::vector<std::string_view> pieces;
     build_document(*this, document, texts, pieces);
     // Streamed: a large model is not held twice in memory.
     const bool saved = write_file_atomically(path, [&document, &pieces](std::FILE* file) {
