@@ -16,12 +16,19 @@
 // An element as the file gave it, so that a save writes back what the fields do not hold. It
 // never changes once read: records and their copies in the history share it; elements made in the
 // program have none.
-template <typename Record> struct Kept_element {
-    // The element as read, from its "<" to its ">": the piece [offset, offset + size) of text. The
-    // elements a file spelled share the file's text, so that a load copies none of them.
-    std::shared_ptr<const std::string> text;
+// A piece of text that holds one element, from its "<" to its ">".
+struct Text_piece {
+    std::shared_ptr<const std::string> text; // null for none
     std::size_t offset = 0;
     std::size_t size = 0;
+
+    std::string_view view() const { return text ? std::string_view(*text).substr(offset, size) : std::string_view(); }
+};
+
+template <typename Record> struct Kept_element {
+    // The element as read. The elements a file spelled share the file's text, so that a load
+    // copies none of them.
+    Text_piece piece;
     bool exact = false; // a save writes xml itself while the record's id and fields are as read
                         // and xml is strict XML
     bool spelled = false; // xml is the element as the file spelled it, not as pugixml printed it
@@ -32,7 +39,7 @@ template <typename Record> struct Kept_element {
     // every element.
     mutable std::atomic<signed char> strict{-1};
 
-    std::string_view xml() const { return text ? std::string_view(*text).substr(offset, size) : std::string_view(); }
+    std::string_view xml() const { return piece.view(); }
 };
 template <typename Record> using Kept = std::shared_ptr<const Kept_element<Record>>;
 

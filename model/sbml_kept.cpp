@@ -102,15 +102,6 @@ std::string print(const pugi::xml_node& node, unsigned depth) {
     return buffer;
 }
 
-bool is_one_of(const char* name, std::initializer_list<const char*> names) {
-    for (const char* other : names) {
-        if (std::strcmp(name, other) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The prefix of a qualified name, empty without one.
 std::string prefix_of(const char* name) {
     const char* colon = std::strchr(name, ':');
@@ -151,12 +142,6 @@ void declare_used_prefixes(pugi::xml_node copy, const pugi::xml_node& original) 
             }
         }
     }
-}
-
-void set_header(pugi::xml_node& root) {
-    root.append_attribute("xmlns") = sbml_l2v1_namespace;
-    root.append_attribute("level") = "2";
-    root.append_attribute("version") = "1";
 }
 
 // The attributes an element of another level keeps: those the reader takes, and metaid.
@@ -203,6 +188,12 @@ void copy_list(pugi::xml_node into, const pugi::xml_node& list, const char* item
 }
 
 } // namespace
+
+void set_header(pugi::xml_node& root) {
+    root.append_attribute("xmlns") = sbml_l2v1_namespace;
+    root.append_attribute("level") = "2";
+    root.append_attribute("version") = "1";
+}
 
 Keep_scope keep_scope_of(const pugi::xml_node& sbml) {
     const pugi::xml_attribute level = sbml.attribute("level");
@@ -375,10 +366,7 @@ Kept<Reaction> rename_species_references(const Kept<Reaction>& reaction, const s
         }
     }
     auto renamed = std::make_shared<Kept_element<Reaction>>();
-    const Text_piece piece = printed_piece(print(element, record_depth));
-    renamed->text = piece.text;
-    renamed->offset = piece.offset;
-    renamed->size = piece.size;
+    renamed->piece = printed_piece(print(element, record_depth));
     renamed->id = reaction->id;
     renamed->fields = reaction->fields;
     return renamed;

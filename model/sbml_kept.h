@@ -22,6 +22,9 @@ enum class Keep_scope { everything, notes_only };
 
 Keep_scope keep_scope_of(const pugi::xml_node& sbml);
 
+// Gives root the header of SBML Level 2 Version 1: its namespace, level and version.
+void set_header(pugi::xml_node& root);
+
 // The depth of the records' elements in a saved file (sbml, model, list, record).
 const unsigned record_depth = 3;
 
@@ -30,13 +33,6 @@ const unsigned record_depth = 3;
 // of Level 2 Version 1. Null, like the elements below, for content nested too deep to write.
 std::shared_ptr<const std::string> keep_root(const pugi::xml_node& sbml, const pugi::xml_node& model,
                                              Keep_scope scope);
-// A piece of text that holds one element, from its "<" to its ">".
-struct Text_piece {
-    std::shared_ptr<const std::string> text; // null for none
-    std::size_t offset = 0;
-    std::size_t size = 0;
-};
-
 // A compartment, species or reaction element as read, printed as a save indents it; none when it
 // is nested too deep.
 Text_piece keep_element(const pugi::xml_node& element, Keep_scope scope);

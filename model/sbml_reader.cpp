@@ -73,15 +73,6 @@ bool read_file(const std::string& path, std::string& text) {
     return !failed;
 }
 
-bool has_blank_only(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text != ' ') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // True when the list holds references alone, all taken: a save then writes it as read.
 bool read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
                      bool reactants, std::map<std::string, double>& into) {
@@ -165,9 +156,7 @@ Kept<Record> keep(const pugi::xml_node& node, const Keeping& keeping, const std:
         return nullptr;
     }
     auto kept = std::make_shared<Kept_element<Record>>();
-    kept->text = std::move(piece.text);
-    kept->offset = piece.offset;
-    kept->size = piece.size;
+    kept->piece = std::move(piece);
     kept->exact = as_written && scope == Keep_scope::everything;
     kept->spelled = spelled;
     kept->id = id;

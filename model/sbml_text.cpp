@@ -186,6 +186,24 @@ std::string exact_number_text(double value) {
     return format_number(value, 17);
 }
 
+bool is_one_of(const char* name, std::initializer_list<const char*> names) {
+    for (const char* other : names) {
+        if (std::strcmp(name, other) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool has_blank_only(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text != ' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool is_true(const char* text) {
     return text != nullptr && (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -20,6 +21,11 @@ std::string format_number(double value, int precision);
 
 // SBML booleans: "true" and "1" are true, anything else false.
 bool is_true(const char* text);
+
+// Whether name is one of names.
+bool is_one_of(const char* name, std::initializer_list<const char*> names);
+// Whether text holds spaces only (or nothing): a kegg attribute of blanks stands for none.
+bool has_blank_only(const char* text);
 
 // Shortest "%g" text of at least six significant digits that reads back as the same double.
 std::string exact_number_text(double value);

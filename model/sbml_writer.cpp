@@ -16,7 +16,6 @@
 
 namespace {
 
-const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
 const char* const mathml_namespace = "http://www.w3.org/1998/Math/MathML";
 
 // Passes pugixml's output to a file and remembers whether any write fell short.
@@ -80,24 +79,6 @@ const char* const flux_value_id = "FLUX_VALUE";
 
 bool same_number(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
-}
-
-bool is_one_of(const char* name, std::initializer_list<const char*> names) {
-    for (const char* other : names) {
-        if (std::strcmp(name, other) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool has_blank_only(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text != ' ') {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The first child element of node named one of names, or null.
@@ -537,14 +518,20 @@ void write_notes(pugi::xml_node& reaction_node, const Reaction& reaction, Xml_te
     add_rule_paragraph(notes, genes);
 }
 
-void write_compartment(pugi::xml_node node, const std::string& id, const Compartment& compartment,
-                       Xml_texts& texts) {
-    const bool read = static_cast<bool>(compartment.kept);
+// Makes an element as read what XML allows and gives it its id as written, which it returns.
+std::string start_element(pugi::xml_node& node, const std::string& id, bool read, Xml_texts& texts) {
     if (read) {
         make_kept_xml(node, texts);
     }
-    const std::string written = texts.id(id);
+    std::string written = texts.id(id);
     place_attribute(node, "id", written, {});
+    return written;
+}
+
+void write_compartment(pugi::xml_node node, const std::string& id, const Compartment& compartment,
+                       Xml_texts& texts) {
+    const bool read = static_cast<bool>(compartment.kept);
+    const std::string written = start_element(node, id, read, texts);
     const pugi::xml_attribute name = node.attribute("name");
     if (!read || compartment.name != (name ? name.value() : "")) {
         place_attribute(node, "name", texts.text(compartment.name), {"id"});
@@ -572,11 +559,7 @@ void write_kegg(pugi::xml_node& node, const std::string& value, bool read, Xml_t
 
 void write_species(pugi::xml_node node, const std::string& id, const Species& species, Xml_texts& texts) {
     const bool read = static_cast<bool>(species.kept);
-    if (read) {
-        make_kept_xml(node, texts);
-    }
-    const std::string written = texts.id(id);
-    place_attribute(node, "id", written, {});
+    const std::string written = start_element(node, id, read, texts);
     write_kegg(node, species.kegg, read, texts);
     // The name as read while it still splits into the name and formula: other tools show it whole.
     const char* read_name = node.attribute("name").value();
@@ -608,11 +591,7 @@ void write_species(pugi::xml_node node, const std::string& id, const Species& sp
 
 void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& reaction, Xml_texts& texts) {
     const bool read = static_cast<bool>(reaction.kept);
-    if (read) {
-        make_kept_xml(node, texts);
-    }
-    const std::string written = texts.id(id);
-    place_attribute(node, "id", written, {});
+    const std::string written = start_element(node, id, read, texts);
     write_kegg(node, reaction.kegg, read, texts);
     const pugi::xml_attribute name = node.attribute("name");
     if (!read || reaction.name != (name ? name.value() : "")) {
@@ -651,9 +630,7 @@ void write_kept_root(const FBA_model& model, pugi::xml_document& document, Xml_t
             document.remove_child(document.last_child());
         }
         sbml = document.append_child("sbml");
-        sbml.append_attribute("xmlns") = sbml_l2v1_namespace;
-        sbml.append_attribute("level") = "2";
-        sbml.append_attribute("version") = "1";
+        set_header(sbml);
     }
     make_kept_xml(sbml, texts);
     model_node = sbml.child("model");
@@ -701,6 +678,20 @@ pugi::xml_node records_list(pugi::xml_node& model_node, const char* name, bool n
     return list;
 }
 
+// The records' elements in list; those written as read only marked (add_elements).
+template <typename Record, typename Write>
+void write_records(pugi::xml_node& list, const char* name, const std::map<std::string, Record>& records,
+                   Xml_texts& texts, bool splicing, std::vector<std::string_view>& pieces, Write write) {
+    const std::vector<pugi::xml_node> nodes = add_elements(list, name, records, texts, splicing, pieces);
+    std::size_t i = 0;
+    for (const auto& entry : records) {
+        const pugi::xml_node node = nodes[i++];
+        if (node.type() == pugi::node_element) {
+            write(node, entry.first, entry.second, texts);
+        }
+    }
+}
+
 // pieces gets the text of every element the document marks to be written as read.
 void build_document(const FBA_model& model, pugi::xml_document& document, Xml_texts& texts,
                     std::vector<std::string_view>& pieces) {
@@ -714,9 +705,7 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
         write_kept_root(model, document, texts, model_node);
     } else {
         pugi::xml_node sbml = document.append_child("sbml");
-        sbml.append_attribute("xmlns") = sbml_l2v1_namespace;
-        sbml.append_attribute("level") = "2";
-        sbml.append_attribute("version") = "1";
+        set_header(sbml);
         model_node = sbml.append_child("model");
         std::string model_id;
         if (!model.model_id.empty()) {
@@ -735,35 +724,11 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
     pugi::xml_node compartments =
         records_list(model_node, "listOfCompartments", !model.kept || !model.compartments.empty(),
                      {"listOfSpecies", "listOfParameters", "listOfReactions"});
-    const std::vector<pugi::xml_node> compartment_nodes =
-        add_elements(compartments, "compartment", model.compartments, texts, splicing, pieces);
-    std::size_t i = 0;
-    for (const auto& entry : model.compartments) {
-        const pugi::xml_node node = compartment_nodes[i++];
-        if (node.type() == pugi::node_element) {
-            write_compartment(node, entry.first, entry.second, texts);
-        }
-    }
+    write_records(compartments, "compartment", model.compartments, texts, splicing, pieces, write_compartment);
     pugi::xml_node species = records_list(model_node, "listOfSpecies", true, {"listOfParameters", "listOfReactions"});
-    const std::vector<pugi::xml_node> species_nodes =
-        add_elements(species, "species", model.species, texts, splicing, pieces);
-    i = 0;
-    for (const auto& entry : model.species) {
-        const pugi::xml_node node = species_nodes[i++];
-        if (node.type() == pugi::node_element) {
-            write_species(node, entry.first, entry.second, texts);
-        }
-    }
+    write_records(species, "species", model.species, texts, splicing, pieces, write_species);
     pugi::xml_node reactions = records_list(model_node, "listOfReactions", true, {"listOfEvents"});
-    const std::vector<pugi::xml_node> reaction_nodes =
-        add_elements(reactions, "reaction", model.reactions, texts, splicing, pieces);
-    i = 0;
-    for (const auto& entry : model.reactions) {
-        const pugi::xml_node node = reaction_nodes[i++];
-        if (node.type() == pugi::node_element) {
-            write_reaction(node, entry.first, entry.second, texts);
-        }
-    }
+    write_records(reactions, "reaction", model.reactions, texts, splicing, pieces, write_reaction);
 }
 
 } // namespace

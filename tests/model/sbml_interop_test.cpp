@@ -24,20 +24,26 @@ const char* const python = interop_python();
 // The saved models read in libSBML without more errors than the originals and in COBRApy with
 // what the originals give every species and reaction (formula, charge, notes, annotation, gene rule,
 // subsystem, bounds, objective, ...) and the same growth rate.
-class SbmlInterop : public ::testing::TestWithParam<const char*> {};
+class SbmlInterop : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        original = std::string(QM_MODELS_DIR) + "/" + GetParam();
+        if (!exists(original)) {
+            GTEST_SKIP() << "no model at " << original;
+        }
+        if (access(python, X_OK) != 0) {
+            GTEST_SKIP() << "no " << python;
+        }
+    }
+
+    std::string original;
+};
 
 INSTANTIATE_TEST_SUITE_P(RealModels, SbmlInterop,
                          ::testing::Values("iJO1366_L2.xml", "salmonella_STM_L2.xml",
                                            "textbook_ecoli_core_L2.xml"));
 
 TEST_P(SbmlInterop, LibsbmlAndCobrapyReadTheSavedModelAsTheOriginal) {
-    const std::string original = std::string(QM_MODELS_DIR) + "/" + GetParam();
-    if (!exists(original)) {
-        GTEST_SKIP() << "no model at " << original;
-    }
-    if (access(python, X_OK) != 0) {
-        GTEST_SKIP() << "no " << python;
-    }
     const std::string saved =
         testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_" + GetParam();
     FBA_model model;
@@ -55,13 +61,6 @@ TEST_P(SbmlInterop, LibsbmlAndCobrapyReadTheSavedModelAsTheOriginal) {
 // A deleted reaction, a changed upper bound and a renamed species leave every other species and
 // reaction as COBRApy read them from the original.
 TEST_P(SbmlInterop, AfterEditsWhatWasLeftAloneReadsAsTheOriginal) {
-    const std::string original = std::string(QM_MODELS_DIR) + "/" + GetParam();
-    if (!exists(original)) {
-        GTEST_SKIP() << "no model at " << original;
-    }
-    if (access(python, X_OK) != 0) {
-        GTEST_SKIP() << "no " << python;
-    }
     const std::string saved =
         testing::TempDir() + "qm_interop_edited_" + std::to_string(getpid()) + "_" + GetParam();
     FBA_model model;
