@@ -1,6 +1,25 @@
 #include "model/fba_model.h"
 
-bool FBA_model::is_empty() const { return species.empty() && reactions.empty(); }
+bool FBA_model::is_empty() const {
+    return species.empty() && reactions.empty();
+}
+
+bool FBA_model::has_unsaved_changes() const {
+    return !saved_reachable_ || current_step != saved_step_;
+}
+
+void FBA_model::mark_saved() {
+    saved_step_ = current_step;
+    saved_reachable_ = true;
+}
+
+std::string FBA_model::save_losses() const {
+    return kept ? kept->losses : std::string();
+}
+
+bool FBA_model::has_other_id(const std::string& id) const {
+    return kept && kept->other_ids.count(id) > 0;
+}
 
 int FBA_model::count_visible_reactions() const {
     int count = 0;

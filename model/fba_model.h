@@ -22,15 +22,17 @@ struct Text_piece {
     std::size_t offset = 0;
     std::size_t size = 0;
 
-    std::string_view view() const { return text ? std::string_view(*text).substr(offset, size) : std::string_view(); }
+    std::string_view view() const {
+        return text ? std::string_view(*text).substr(offset, size) : std::string_view();
+    }
 };
 
 template <typename Record> struct Kept_element {
     // The element as read. The elements a file spelled share the file's text, so that a load
     // copies none of them.
     Text_piece piece;
-    bool exact = false; // a save writes xml itself while the record's id and fields are as read
-                        // and xml is strict XML
+    bool exact = false;   // a save writes xml itself while the record's id and fields are as read
+                          // and xml is strict XML
     bool spelled = false; // xml is the element as the file spelled it, not as pugixml printed it
     std::string id;
     std::string fields; // the record's fields as read, in the form of field_key (a copy of the
@@ -42,6 +44,18 @@ template <typename Record> struct Kept_element {
     std::string_view xml() const { return piece.view(); }
 };
 template <typename Record> using Kept = std::shared_ptr<const Kept_element<Record>>;
+
+// What a model keeps of the file it was read from besides its records.
+struct Kept_file {
+    // The root and model elements as read, their lists of compartments, species and reactions
+    // without the elements the records hold.
+    std::string root;
+    // What a save cannot keep of the file (one item a line); empty when it keeps everything.
+    std::string losses;
+    // The ids of the file's elements other than its compartments, species and reactions that
+    // share their name space (parameters, function definitions, events, ...).
+    std::set<std::string> other_ids;
+};
 
 struct Compartment {
     std::string name;
@@ -124,9 +138,7 @@ class FBA_model {
     std::map<std::string, Reaction> reactions;
     std::string model_id;
     std::string flux_unit;
-    // The root and model elements as read, their lists of compartments, species and reactions
-    // without the elements the records hold.
-    std::shared_ptr<const std::string> kept = nullptr;
+    std::shared_ptr<const Kept_file> kept = nullptr;
 
     // True when there are neither species nor reactions; compartments do not count.
     bool is_empty() const;
@@ -137,9 +149,22 @@ class FBA_model {
     void compact_reaction_flags(std::vector<bool>& out, const std::vector<bool>& all) const;
     void compact_species_flags(std::vector<bool>& out, const std::vector<bool>& all) const;
 
-    // SBML reading and writing: a Load_result or a Save_result.
+    // SBML reading and writing: a Load_result or a Save_result. warnings, when given, gets what a
+    // save wrote but the user should know (references left naming ids that are gone).
     int load(const std::string& path);
-    int save_sbml(const std::string& path);
+    int save_sbml(const std::string& path, std::vector<std::string>* warnings = nullptr);
+    // What a save will not keep of the file the model was read from, for the user to confirm
+    // first; empty when it keeps everything.
+    std::string save_losses() const;
+    // Whether id is taken by an element of the file other than a compartment, species or
+    // reaction (a parameter, a function definition, an event, ...).
+    bool has_other_id(const std::string& id) const;
+
+    // Whether the model differs from what was last loaded or saved; steps undone back to that
+    // point count as none.
+    bool has_unsaved_changes() const;
+    // The present state is the one on disk.
+    void mark_saved();
 
     // Edit history: each call records one step that undo and redo walk. The set operations
     // replace old_id by the record under new_id, or add it when old_id is empty or unknown; they
@@ -166,6 +191,10 @@ class FBA_model {
     std::vector<std::string> find_species_by_pattern(const std::string& text, int mode) const;
 
   private:
+    int saved_step_ = -1;
+    // False once the saved state was undone and the steps back to it were dropped.
+    bool saved_reachable_ = true;
+
     // Records are addressed by index: the history may reallocate on every append.
     std::size_t open_step(int kind);
     std::size_t append_to_step(int kind);

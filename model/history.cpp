@@ -83,6 +83,10 @@ std::size_t FBA_model::append_to_step(int kind) {
 void FBA_model::truncate_history() {
     for (auto it = history.begin(); it != history.end(); ++it) {
         if (it->step > current_step) {
+            // The state last saved is then gone from the history.
+            if (saved_step_ > current_step) {
+                saved_reachable_ = false;
+            }
             history.erase(it, history.end());
             return;
         }

@@ -13,7 +13,8 @@
 
 // The node after node in document order below top (top's own siblings are not reached); null after
 // the last. depth, when given, goes up by one on the way down and down by one on the way up.
-pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top, std::size_t* depth = nullptr);
+pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top,
+                            std::size_t* depth = nullptr);
 
 // How much of a file is kept. A Level 2 file keeps everything. A file of another level keeps only
 // the notes, annotations and metaids of the model and its records: its other content need not be
@@ -33,6 +34,14 @@ const unsigned record_depth = 3;
 // of Level 2 Version 1. Null, like the elements below, for content nested too deep to write.
 std::shared_ptr<const std::string> keep_root(const pugi::xml_node& sbml, const pugi::xml_node& model,
                                              Keep_scope scope);
+// What a save of a file of another level does not keep: the file's level, then the elements and
+// attributes left out, by package prefix, with how many there are.
+std::string describe_losses(const pugi::xml_node& sbml);
+// Adds the ids of the elements under the model that share the name space of compartments, species
+// and reactions but are none of them: function definitions, compartment and species types,
+// parameters, events and species references.
+void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids);
+
 // A compartment, species or reaction element as read, printed as a save indents it; none when it
 // is nested too deep.
 Text_piece keep_element(const pugi::xml_node& element, Keep_scope scope);

@@ -143,8 +143,8 @@ struct Keeping {
 };
 
 template <typename Record>
-Kept<Record> keep(const pugi::xml_node& node, const Keeping& keeping, const std::string& id, const Record& record,
-                  bool as_written) {
+Kept<Record> keep(const pugi::xml_node& node, const Keeping& keeping, const std::string& id,
+                  const Record& record, bool as_written) {
     const Keep_scope scope = keeping.scope;
     Text_piece piece;
     const bool spelled = keeping.source != nullptr && scope == Keep_scope::everything &&
@@ -375,7 +375,15 @@ int read_model(const std::string& path, FBA_model& model) {
             // What is printed must read back as the same tree.
             drop_blank_texts(document);
         }
-        model.kept = keep_root(sbml, model_node, keeping.scope);
+        if (std::shared_ptr<const std::string> root = keep_root(sbml, model_node, keeping.scope)) {
+            auto kept = std::make_shared<Kept_file>();
+            kept->root = *root;
+            if (keeping.scope != Keep_scope::everything) {
+                kept->losses = describe_losses(sbml);
+            }
+            collect_other_ids(model_node, kept->other_ids);
+            model.kept = std::move(kept);
+        }
         result = read_compartments(model_node, keeping, model);
     }
     if (result == load_ok) {
@@ -419,6 +427,7 @@ int FBA_model::load(const std::string& path) {
         std::fflush(stdout);
         return result;
     }
+    mark_saved();
     print_model_box("Opened Model:", *this);
     return load_ok;
 }

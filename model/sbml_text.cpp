@@ -75,8 +75,7 @@ int xml_char_length(const std::string& text, std::size_t at) {
     return static_cast<int>(length);
 }
 
-template <typename Replace>
-bool make_xml(std::string& text, Replace replace) {
+template <typename Replace> bool make_xml(std::string& text, Replace replace) {
     std::string made;
     std::size_t copied = 0; // text before it is in made
     std::size_t at = 0;
@@ -297,4 +296,17 @@ void print_model_box(const char* label, const FBA_model& model) {
                 static_cast<int>(model.species.size()), static_cast<int>(model.reactions.size()), " //");
     std::printf("%s\n", rule.c_str());
     std::fflush(stdout);
+}
+
+bool is_sbml_id(const std::string& id) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (id.empty() || !letter(id[0])) {
+        return false;
+    }
+    for (const char c : id) {
+        if (!letter(c) && !(c >= '0' && c <= '9')) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -22,6 +22,9 @@ std::string format_number(double value, int precision);
 // SBML booleans: "true" and "1" are true, anything else false.
 bool is_true(const char* text);
 
+// Whether id is an SBML id: a letter or "_", then letters, digits and "_".
+bool is_sbml_id(const std::string& id);
+
 // Whether name is one of names.
 bool is_one_of(const char* name, std::initializer_list<const char*> names);
 // Whether text holds spaces only (or nothing): a kegg attribute of blanks stands for none.

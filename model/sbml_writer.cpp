@@ -92,7 +92,8 @@ pugi::xml_node first_of(const pugi::xml_node& node, std::initializer_list<const 
 }
 
 // A new child named name, before the first child named one of before, or last.
-pugi::xml_node add_child_before(pugi::xml_node& node, const char* name, std::initializer_list<const char*> before) {
+pugi::xml_node add_child_before(pugi::xml_node& node, const char* name,
+                                std::initializer_list<const char*> before) {
     const pugi::xml_node next = first_of(node, before);
     return next ? node.insert_child_before(name, next) : node.append_child(name);
 }
@@ -199,8 +200,8 @@ template <typename Record> bool is_strict(const Kept_element<Record>& kept) {
 template <typename Record>
 bool written_as_read(const std::string& id, const Record& record, Xml_texts& texts, bool splicing) {
     return splicing && record.kept && record.kept->exact && id == record.kept->id &&
-           field_key(record) == record.kept->fields &&
-           texts.is_written_as_it_is(id) && ids_written_as_they_are(record, texts) && is_strict(*record.kept);
+           field_key(record) == record.kept->fields && texts.is_written_as_it_is(id) &&
+           ids_written_as_they_are(record, texts) && is_strict(*record.kept);
 }
 
 // The elements of records in map order: a mark for those written as read, the others as read
@@ -226,7 +227,8 @@ std::vector<pugi::xml_node> add_elements(pugi::xml_node& list, const char* name,
     std::vector<pugi::xml_node> parsed;
     if (kept > 0) {
         parsed.reserve(kept);
-        const bool ok = list.append_buffer(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
+        const bool ok =
+            list.append_buffer(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
         for (pugi::xml_node node = before ? before.next_sibling() : list.first_child(); ok && node;
              node = node.next_sibling()) {
             parsed.push_back(node);
@@ -257,7 +259,8 @@ std::vector<pugi::xml_node> add_elements(pugi::xml_node& list, const char* name,
         const pugi::xml_node_type type = mark ? pugi::node_pi : pugi::node_element;
         pugi::xml_node node;
         if (elements.empty()) {
-            node = next < parsed.size() ? list.insert_child_before(type, parsed[next]) : list.append_child(type);
+            node =
+                next < parsed.size() ? list.insert_child_before(type, parsed[next]) : list.append_child(type);
         } else {
             node = list.insert_child_after(type, elements.back());
         }
@@ -318,8 +321,10 @@ class Splicing_writer : public pugi::xml_writer {
 
 // Marks are safe only while no text as read holds one (a CDATA section could).
 bool may_splice(const FBA_model& model) {
-    const auto holds_mark = [](std::string_view text) { return text.find(splice_mark) != std::string_view::npos; };
-    if (model.kept && holds_mark(*model.kept)) {
+    const auto holds_mark = [](std::string_view text) {
+        return text.find(splice_mark) != std::string_view::npos;
+    };
+    if (model.kept && holds_mark(model.kept->root)) {
         return false;
     }
     for (const auto& entry : model.compartments) {
@@ -415,8 +420,8 @@ void update_kinetic_law(pugi::xml_node& law, const Reaction& reaction) {
 // Writes the references of one side: those as read in their order, keeping what they carry and
 // their stoichiometry text while the value is unchanged, then new ones in map order; references
 // the reaction no longer has go.
-void write_references(pugi::xml_node& reaction, const char* name, const std::map<std::string, double>& references,
-                      Xml_texts& texts) {
+void write_references(pugi::xml_node& reaction, const char* name,
+                      const std::map<std::string, double>& references, Xml_texts& texts) {
     pugi::xml_node list = reaction.child(name);
     if (!list) {
         if (references.empty()) {
@@ -425,7 +430,8 @@ void write_references(pugi::xml_node& reaction, const char* name, const std::map
         list = add_child_before(reaction, name, {"listOfProducts", "listOfModifiers", "kineticLaw"});
     }
     std::set<std::string> written;
-    const auto write = [&](pugi::xml_node& reference, const std::string& species, double value, bool as_read) {
+    const auto write = [&](pugi::xml_node& reference, const std::string& species, double value,
+                           bool as_read) {
         place_attribute(reference, "species", texts.id(species), {});
         const pugi::xml_attribute stoichiometry = reference.attribute("stoichiometry");
         const double read_value = stoichiometry ? read_number(stoichiometry.value()) : 1.0;
@@ -570,7 +576,8 @@ void write_species(pugi::xml_node node, const std::string& id, const Species& sp
                              species.formula == cut + 1;
     if (!read || !name_as_read) {
         // Other tools show the whole name: a "_" with no formula after it would end up in it.
-        const std::string name = species.formula.empty() ? species.name : species.name + "_" + species.formula;
+        const std::string name =
+            species.formula.empty() ? species.name : species.name + "_" + species.formula;
         place_attribute(node, "name", texts.text(name), {"id", "kegg"});
     }
     if (!species.compartment.empty()) {
@@ -619,7 +626,7 @@ bool has_flux_unit(const FBA_model& model) {
 // The root and model as read; the first unit definition names the flux unit.
 void write_kept_root(const FBA_model& model, pugi::xml_document& document, Xml_texts& texts,
                      pugi::xml_node& model_node) {
-    const std::string& kept = *model.kept;
+    const std::string& kept = model.kept->root;
     const pugi::xml_node before = document.last_child();
     pugi::xml_node sbml;
     if (document.append_buffer(kept.data(), kept.size(), pugi::parse_default, pugi::encoding_utf8)) {
@@ -715,8 +722,9 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
         texts.element("model", model.model_id, model_id);
         if (!model.flux_unit.empty()) {
             const std::string flux_unit = texts.id(model.flux_unit);
-            model_node.append_child("listOfUnitDefinitions").append_child("unitDefinition").append_attribute("id") =
-                flux_unit.c_str();
+            model_node.append_child("listOfUnitDefinitions")
+                .append_child("unitDefinition")
+                .append_attribute("id") = flux_unit.c_str();
             texts.element("unitDefinition", model.flux_unit, flux_unit);
         }
     }
@@ -724,8 +732,10 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
     pugi::xml_node compartments =
         records_list(model_node, "listOfCompartments", !model.kept || !model.compartments.empty(),
                      {"listOfSpecies", "listOfParameters", "listOfReactions"});
-    write_records(compartments, "compartment", model.compartments, texts, splicing, pieces, write_compartment);
-    pugi::xml_node species = records_list(model_node, "listOfSpecies", true, {"listOfParameters", "listOfReactions"});
+    write_records(compartments, "compartment", model.compartments, texts, splicing, pieces,
+                  write_compartment);
+    pugi::xml_node species =
+        records_list(model_node, "listOfSpecies", true, {"listOfParameters", "listOfReactions"});
     write_records(species, "species", model.species, texts, splicing, pieces, write_species);
     pugi::xml_node reactions = records_list(model_node, "listOfReactions", true, {"listOfEvents"});
     write_records(reactions, "reaction", model.reactions, texts, splicing, pieces, write_reaction);
@@ -733,7 +743,10 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
 
 } // namespace
 
-int FBA_model::save_sbml(const std::string& path) {
+int FBA_model::save_sbml(const std::string& path, std::vector<std::string>* warnings) {
+    if (warnings != nullptr) {
+        warnings->clear();
+    }
     if (path.empty()) {
         return save_failed;
     }
@@ -761,6 +774,7 @@ int FBA_model::save_sbml(const std::string& path) {
                     "Written with U+FFFD for each bad character (%s).\n",
                     texts.first_changed().c_str(), escapes.c_str());
     }
+    mark_saved();
     print_model_box("Saved Model:", *this);
     return save_ok;
 }
