@@ -149,9 +149,10 @@ class FBA_model {
     void compact_reaction_flags(std::vector<bool>& out, const std::vector<bool>& all) const;
     void compact_species_flags(std::vector<bool>& out, const std::vector<bool>& all) const;
 
-    // SBML reading and writing: a Load_result or a Save_result. warnings, when given, gets what a
-    // save wrote but the user should know (references left naming ids that are gone).
-    int load(const std::string& path);
+    // SBML reading and writing: a Load_result or a Save_result. why, when given, gets the console's
+    // line on a failed load; warnings, when given, what a save wrote but the user should know
+    // (references left naming ids that are gone).
+    int load(const std::string& path, std::string* why = nullptr);
     int save_sbml(const std::string& path, std::vector<std::string>* warnings = nullptr);
     // What a save will not keep of the file the model was read from, for the user to confirm
     // first; empty when it keeps everything.

@@ -16,6 +16,19 @@
 
 namespace {
 
+// Where a failed load says why, for the caller to show beside the console.
+thread_local std::string* load_failure = nullptr;
+
+// Prints an error of a load and keeps it, less its framing of line ends and blanks.
+void print_error(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (load_failure != nullptr) {
+        const std::size_t first = text.find_first_not_of("\n ");
+        const std::size_t last = text.find_last_not_of("\n ");
+        *load_failure = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    }
+}
+
 // Whether a file of size bytes may fit in text at all: not when it is larger than the machine's
 // memory and swap together, which no allocation could give (some systems promise it and kill the
 // program once it is used). A file that passes may still not fit; the allocation then says so.
@@ -188,7 +201,7 @@ int read_compartments(const pugi::xml_node& model_node, const Keeping& scope, FB
     for (pugi::xml_node node = list.child("compartment"); node; node = node.next_sibling("compartment")) {
         const pugi::xml_attribute id = node.attribute("id");
         if (!id) {
-            std::printf("\n\n Error! In FBA_model::load could not load compartment id!\n\n");
+            print_error("\n\n Error! In FBA_model::load could not load compartment id!\n\n");
             return load_bad_records;
         }
         if (model.compartments.count(id.value()) != 0) {
@@ -217,7 +230,7 @@ int read_species(const pugi::xml_node& list, const Keeping& scope, FBA_model& mo
     for (pugi::xml_node node = list.child("species"); node; node = node.next_sibling("species")) {
         const pugi::xml_attribute id = node.attribute("id");
         if (!id) {
-            std::printf("\n\n Error! In FBA_model::load could not load species id!\n\n");
+            print_error("\n\n Error! In FBA_model::load could not load species id!\n\n");
             return load_bad_records;
         }
         if (model.species.count(id.value()) != 0) {
@@ -268,7 +281,7 @@ int read_reactions(const pugi::xml_node& list, const Keeping& scope, FBA_model& 
     for (pugi::xml_node node = list.child("reaction"); node; node = node.next_sibling("reaction")) {
         const pugi::xml_attribute id_attribute = node.attribute("id");
         if (!id_attribute) {
-            std::printf("\n\n Error! In FBA_model::load could not load reaction id!\n\n");
+            print_error("\n\n Error! In FBA_model::load could not load reaction id!\n\n");
             return load_bad_records;
         }
         const std::string id = id_attribute.value();
@@ -336,7 +349,8 @@ int read_model(const std::string& path, FBA_model& model) {
             offset = length;
         }
         const std::string excerpt = text.substr(offset, 100);
-        std::printf("\n\n!!!!! FBA_model::load SBML parsing error: %s !!!!!\n\n", parsed.description());
+        print_error(std::string("\n\n!!!!! FBA_model::load SBML parsing error: ") + parsed.description() +
+                    " !!!!!\n\n");
         std::printf("Error in: \n %s \n\n", excerpt.c_str());
         std::fflush(stdout);
         return load_malformed_xml;
@@ -348,10 +362,10 @@ int read_model(const std::string& path, FBA_model& model) {
     const pugi::xml_node sbml = document.child("sbml");
     const pugi::xml_node model_node = sbml.child("model");
     if (!sbml) {
-        std::printf("\n\n FBA_model::load content error. No SBML branch found in the file!!!!\n\n");
+        print_error("\n\n FBA_model::load content error. No SBML branch found in the file!!!!\n\n");
         result = load_no_model;
     } else if (!model_node) {
-        std::printf("\n\n FBA_model::load content error. No model branch found in the file!!!!\n\n");
+        print_error("\n\n FBA_model::load content error. No model branch found in the file!!!!\n\n");
         result = load_no_model;
     }
     if (result == load_ok) {
@@ -391,7 +405,7 @@ int read_model(const std::string& path, FBA_model& model) {
         if (list) {
             result = read_species(list, keeping, model);
         } else {
-            std::printf("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
+            print_error("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
             result = load_bad_records;
         }
     }
@@ -400,7 +414,7 @@ int read_model(const std::string& path, FBA_model& model) {
         if (list) {
             result = read_reactions(list, keeping, model);
         } else {
-            std::printf(
+            print_error(
                 "\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
             result = load_no_reactions;
         }
@@ -410,7 +424,11 @@ int read_model(const std::string& path, FBA_model& model) {
 
 } // namespace
 
-int FBA_model::load(const std::string& path) {
+int FBA_model::load(const std::string& path, std::string* why) {
+    if (why != nullptr) {
+        why->clear();
+    }
+    load_failure = why;
     history.clear();
     current_step = -1;
     int result = load_unreadable;
@@ -421,8 +439,9 @@ int FBA_model::load(const std::string& path) {
         result = load_unreadable;
     }
     if (result == load_unreadable) {
-        std::printf("\n\n FBA_model::load: Could not load file with the given name!\n\n");
+        print_error("\n\n FBA_model::load: Could not load file with the given name!\n\n");
     }
+    load_failure = nullptr;
     if (result != load_ok) {
         std::fflush(stdout);
         return result;
