@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -10,51 +9,91 @@
 #include <string_view>
 #include <vector>
 
+#include "model/xml_outline.h"
+
 // Records hold no pointers to each other: every cross-reference is an id.
 // std::string compares bytes as unsigned values, a prefix first: that is map order.
 
-// An element as the file gave it, so that a save writes back what the fields do not hold. It
-// never changes once read: records and their copies in the history share it; elements made in the
-// program have none.
-// A piece of text that holds one element, from its "<" to its ">".
+// A piece of a kept text: one element, from its "<" to its ">".
 struct Text_piece {
     std::shared_ptr<const std::string> text; // null for none
     std::size_t offset = 0;
     std::size_t size = 0;
 
-    std::string_view view() const {
-        return text ? std::string_view(*text).substr(offset, size) : std::string_view();
-    }
+    std::string_view view() const { return text ? std::string_view(*text).substr(offset, size) : std::string_view(); }
 };
 
+// An element as the file gave it, so that a save writes back what the fields do not hold. It
+// never changes once read: records and their copies in the history share it; elements made in the
+// program have none.
 template <typename Record> struct Kept_element {
-    // The element as read. The elements a file spelled share the file's text, so that a load
-    // copies none of them.
-    Text_piece piece;
-    bool exact = false;   // a save writes xml itself while the record's id and fields are as read
-                          // and xml is strict XML
-    bool spelled = false; // xml is the element as the file spelled it, not as pugixml printed it
-    std::string id;
-    std::string fields; // the record's fields as read, in the form of field_key (a copy of the
-                        // record would double what a load allocates)
-    // Whether xml is strict XML (-1: not looked at yet). Only a save asks, so a load need not scan
-    // every element.
-    mutable std::atomic<signed char> strict{-1};
+    Text_piece piece;          // the element in its file's kept text
+    std::size_t position = 0;  // its place among the elements of its kind read from the file
+    bool exact = false;        // it carries the record's fields as read (an element of a file of
+                               // another level keeps only its notes, annotations and metaid)
+    bool repaired = false;     // its text as read was made XML for the kept text
+    std::string id;            // the id as read
+    std::string fields;        // the record's fields as read, in the form of field_key (a copy of
+                               // the record would double what a load allocates)
+    std::vector<std::string> refs; // ids it names that its fields do not hold: modifiers, math
 
     std::string_view xml() const { return piece.view(); }
 };
 template <typename Record> using Kept = std::shared_ptr<const Kept_element<Record>>;
 
-// What a model keeps of the file it was read from besides its records.
+// What a model keeps of the file it was read from besides its records: the file's text, where
+// a save writes it back with only the changed elements written anew.
 struct Kept_file {
-    // The root and model elements as read, their lists of compartments, species and reactions
-    // without the elements the records hold.
-    std::string root;
+    // The file as read, or pugixml's print of it when the file is not XML that can be written
+    // back as it stands (or is of another level: then only what that keeps).
+    std::shared_ptr<const std::string> text;
+    Xml_span model;
+    std::string model_id;  // as read, "nan" without
+    Xml_span unit_list;    // the first list of unit definitions, when has_unit_list
+    bool has_unit_list = false;
+    Xml_span unit;         // its first unit definition, when has_unit
+    bool has_unit = false;
+    std::string flux_unit; // its id as read, "nan" without
+    // The lists of compartments, species and reactions the records were read from, with the
+    // elements read in file order.
+    struct Record_list {
+        bool present = false;
+        Xml_span span;
+        std::size_t elements = 0; // element children in all
+        std::vector<Xml_span> items;
+        std::vector<std::string> ids;
+    };
+    Record_list lists[3];
+    // Elements of the model outside the records that name their ids: rules, initial assignments,
+    // events and constraints, by list.
+    struct Referrer {
+        Xml_span span;
+        std::size_t index = 0; // among the elements of its list
+        std::vector<std::string> refs; // the ids it names, its targets among them
+    };
+    struct Referrer_list {
+        Xml_span span;
+        std::size_t elements = 0; // element children in all
+        std::vector<Referrer> items;
+    };
+    std::vector<Referrer_list> referrers;
+    std::string newline = "\n"; // as the file ends its lines
+    std::string indent = "\t";  // one level of the file's indentation
+    bool repaired_outside = false; // text outside the records was made XML for the kept text
+    // Ids of records that XML does not allow, as the kept text writes them, to the ids as read.
+    std::map<std::string, std::string> raw_ids;
     // What a save cannot keep of the file (one item a line); empty when it keeps everything.
     std::string losses;
     // The ids of the file's elements other than its compartments, species and reactions that
     // share their name space (parameters, function definitions, events, ...).
     std::set<std::string> other_ids;
+};
+
+// The kinds of records, as the kept lists are ordered.
+enum Record_kind_index : int {
+    kind_compartment = 0,
+    kind_species = 1,
+    kind_reaction = 2,
 };
 
 struct Compartment {

@@ -1,5 +1,4 @@
 #include "model/fba_model.h"
-#include "model/sbml_kept.h"
 
 #include <cstdio>
 #include <utility>
@@ -61,6 +60,14 @@ void rename_entry(std::map<std::string, double>& entries, const std::string& old
     entries.insert(std::move(node));
 }
 
+// An edit of an element read from a file is written from what the file gave it, whatever the
+// caller built the new record from.
+template <typename Record> void take_kept(Record& edited, const Record& old) {
+    if (!edited.kept) {
+        edited.kept = old.kept;
+    }
+}
+
 bool id_taken(bool old_known, const std::string& old_id, const std::string& new_id, bool new_known) {
     return new_known && (!old_known || old_id != new_id);
 }
@@ -109,6 +116,7 @@ bool FBA_model::set_compartment(const std::string& old_id, const std::string& ne
         return true;
     }
 
+    take_kept(compartment, compartments.at(old_id));
     const std::size_t changed = open_step(record_changed);
     for (auto& entry : species) {
         if (entry.second.compartment == old_id) {
@@ -144,6 +152,7 @@ bool FBA_model::set_reaction(const std::string& old_id, const std::string& new_i
     }
     truncate_history();
     if (old_known) {
+        take_kept(reaction, reactions.at(old_id));
         const std::size_t removed = open_step(record_removed);
         auto old_entry = reactions.find(old_id);
         history[removed].reactions.insert(*old_entry);
@@ -171,6 +180,7 @@ bool FBA_model::set_species(const std::string& old_id, const std::string& new_id
         return true;
     }
 
+    take_kept(species_record, species.at(old_id));
     const std::size_t changed = open_step(record_changed);
     for (auto& entry : reactions) {
         Reaction& reaction = entry.second;
@@ -180,8 +190,6 @@ bool FBA_model::set_species(const std::string& old_id, const std::string& new_id
         history[changed].reactions.insert(entry);
         rename_entry(reaction.reactants, old_id, new_id);
         rename_entry(reaction.products, old_id, new_id);
-        // What the file gave the references goes with them.
-        reaction.kept = rename_species_references(reaction.kept, old_id, new_id);
     }
 
     const std::size_t removed = append_to_step(record_removed);

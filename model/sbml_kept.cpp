@@ -1,16 +1,10 @@
 #include "model/sbml_kept.h"
 
+#include "model/sbml_references.h"
 #include "model/sbml_text.h"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#include <initializer_list>
-#include <map>
-#include <vector>
+#include <utility>
 
 pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top, std::size_t* depth) {
     if (const pugi::xml_node child = node.first_child()) {
@@ -60,55 +54,19 @@ bool too_deep(const pugi::xml_node& node, std::size_t depth) {
     return !const_cast<pugi::xml_node&>(node).traverse(walker);
 }
 
-// Whether text needs any repair to be what XML 1.0 allows in UTF-8.
-bool needs_repair(std::string_view text) {
-    std::string copy(text);
-    return make_xml_text(copy);
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The element that print laid out at record_depth, without the indentation and the line end.
-Text_piece printed_piece(std::string printed) {
-    Text_piece piece;
-    if (printed.empty()) {
-        return piece;
-    }
-    const std::size_t size = printed.size();
-    const bool laid_out = size > record_depth + 1 && printed.find_first_not_of('\t') == record_depth &&
-                          printed[size - 1] == '\n';
-    piece.offset = laid_out ? record_depth : 0;
-    piece.size = laid_out ? size - record_depth - 1 : size;
-    piece.text = std::make_shared<const std::string>(std::move(printed));
-    return piece;
-}
-
-// Appends to text.
-class String_writer : public pugi::xml_writer {
-  public:
-    explicit String_writer(std::string& text) : text_(text) {}
-    void write(const void* data, size_t size) override { text_.append(static_cast<const char*>(data), size); }
-
-  private:
-    std::string& text_;
-};
-
-// The node as a save indents it at depth; empty when it is nested too deep.
-std::string print(const pugi::xml_node& node, unsigned depth) {
-    // Printed into a buffer that stays, so that the text is copied once at its own size.
-    static thread_local std::string buffer;
-    buffer.clear();
-    if (too_deep(node, depth)) {
-        return buffer;
-    }
-    String_writer writer(buffer);
-    node.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth);
-    return buffer;
-}
+} // namespace
 
 // The prefix of a qualified name, empty without one.
 std::string prefix_of(const char* name) {
     const char* colon = std::strchr(name, ':');
     return colon == nullptr ? std::string() : std::string(name, colon);
 }
+
+namespace {
 
 // A copy made from part of an element loses the namespace declarations of the elements around it
 // that the writer does not write back: the copy declares the prefixes it uses itself.
@@ -146,6 +104,8 @@ void declare_used_prefixes(pugi::xml_node copy, const pugi::xml_node& original) 
     }
 }
 
+} // namespace
+
 // The attributes an element of another level keeps: those the reader takes, and metaid.
 bool kept_in_notes_only(const char* element, const char* attribute) {
     if (std::strcmp(element, "compartment") == 0) {
@@ -160,6 +120,8 @@ bool kept_in_notes_only(const char* element, const char* attribute) {
     return is_one_of(attribute, {"id", "metaid"}); // model
 }
 
+namespace {
+
 void copy_notes_only(pugi::xml_node copy, const pugi::xml_node& element) {
     for (const pugi::xml_attribute& attribute : element.attributes()) {
         if (kept_in_notes_only(element.name(), attribute.name())) {
@@ -173,23 +135,8 @@ void copy_notes_only(pugi::xml_node copy, const pugi::xml_node& element) {
     }
 }
 
-// The list whose elements of item_name the records hold: kept without them.
-void copy_list(pugi::xml_node into, const pugi::xml_node& list, const char* item_name, Keep_scope scope) {
-    pugi::xml_node copy = into.append_child(list.name());
-    if (scope == Keep_scope::notes_only) {
-        return;
-    }
-    for (const pugi::xml_attribute& attribute : list.attributes()) {
-        copy.append_copy(attribute);
-    }
-    for (const pugi::xml_node& child : list.children()) {
-        if (child.type() != pugi::node_element || std::strcmp(child.name(), item_name) != 0) {
-            copy.append_copy(child);
-        }
-    }
-}
-
 } // namespace
+
 
 void set_header(pugi::xml_node& root) {
     root.append_attribute("xmlns") = sbml_l2v1_namespace;
@@ -202,177 +149,23 @@ Keep_scope keep_scope_of(const pugi::xml_node& sbml) {
     return !level || read_number(level.value()) == 2.0 ? Keep_scope::everything : Keep_scope::notes_only;
 }
 
-std::shared_ptr<const std::string> keep_root(const pugi::xml_node& sbml, const pugi::xml_node& model,
-                                             Keep_scope scope) {
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child(sbml.name());
-    const bool header_as_read = scope == Keep_scope::everything && sbml.attribute("level");
-    if (!header_as_read) {
-        set_header(root);
-    }
-    if (scope == Keep_scope::everything) {
-        for (const pugi::xml_attribute& attribute : sbml.attributes()) {
-            if (header_as_read || !is_one_of(attribute.name(), {"xmlns", "level", "version"})) {
-                root.append_copy(attribute);
-            }
-        }
-    }
-    // The first list of each kind holds the records; later ones are kept whole.
-    const pugi::xml_node lists[] = {model.child("listOfCompartments"), model.child("listOfSpecies"),
-                                    model.child("listOfReactions")};
-    const char* const items[] = {"compartment", "species", "reaction"};
-    for (const pugi::xml_node& child : sbml.children()) {
-        if (child != model) {
-            if (scope == Keep_scope::everything) {
-                root.append_copy(child);
-            }
+void drop_blank_texts(pugi::xml_node top) {
+    std::vector<pugi::xml_node> blank;
+    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
+        if (node.type() != pugi::node_pcdata) {
             continue;
         }
-        pugi::xml_node copy = root.append_child(model.name());
-        if (scope == Keep_scope::notes_only) {
-            copy_notes_only(copy, model);
-        } else {
-            for (const pugi::xml_attribute& attribute : model.attributes()) {
-                copy.append_copy(attribute);
-            }
+        const char* text = node.value();
+        while (is_blank(*text)) {
+            ++text;
         }
-        for (const pugi::xml_node& part : model.children()) {
-            bool list = false;
-            for (int i = 0; i < 3 && !list; ++i) {
-                if (part == lists[i]) {
-                    copy_list(copy, part, items[i], scope);
-                    list = true;
-                }
-            }
-            if (!list && scope == Keep_scope::everything) {
-                copy.append_copy(part);
-            }
-        }
-        if (scope == Keep_scope::notes_only) {
-            declare_used_prefixes(copy, model);
+        if (*text == '\0') {
+            blank.push_back(node);
         }
     }
-    std::string text = print(root, 0);
-    if (text.empty()) {
-        return nullptr;
+    for (pugi::xml_node& node : blank) {
+        node.parent().remove_child(node);
     }
-    return std::make_shared<const std::string>(std::move(text));
-}
-
-Text_piece keep_element(const pugi::xml_node& element, Keep_scope scope) {
-    if (scope == Keep_scope::everything) {
-        return printed_piece(print(element, record_depth));
-    }
-    pugi::xml_document document;
-    pugi::xml_node copy = document.append_child(element.name());
-    copy_notes_only(copy, element);
-    declare_used_prefixes(copy, element);
-    return printed_piece(print(copy, record_depth));
-}
-
-bool is_strict_xml(std::string_view xml) {
-    // pugixml writes a control character as a character reference, which XML 1.0 forbids; every
-    // other character it writes as itself or as a named entity.
-    if (xml.find("&#") != std::string::npos) {
-        return false;
-    }
-    bool ascii = true;
-    for (const char c : xml) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u >= 0x80) {
-            if (u >= 0x80) {
-                ascii = false;
-            } else if (u != '\t' && u != '\n' && u != '\r') {
-                return false;
-            }
-        }
-    }
-    if (!ascii && needs_repair(xml)) {
-        return false;
-    }
-    // pugixml writes each attribute as ` name="value"`, with '<' and '"' escaped in values and '<' in
-    // text: a '<' opens a tag or a CDATA section.
-    std::vector<std::pair<std::size_t, std::size_t>> names;
-    const std::size_t size = xml.size();
-    std::size_t at = xml.find('<');
-    while (at != std::string::npos) {
-        if (at + 1 < size && xml[at + 1] == '!') {
-            if (xml.compare(at, 9, std::string_view("<![CDATA[")) != 0) {
-                return false;
-            }
-            const std::size_t close = xml.find("]]>", at + 9);
-            if (close == std::string::npos) {
-                return false;
-            }
-            at = xml.find('<', close + 3);
-            continue;
-        }
-        if (at + 1 < size && xml[at + 1] == '/') {
-            at = xml.find('<', at + 2);
-            continue;
-        }
-        std::size_t p = at + 1;
-        while (p < size && xml[p] != ' ' && xml[p] != '>' && xml[p] != '/') {
-            ++p;
-        }
-        names.clear();
-        while (p < size && xml[p] == ' ') {
-            const std::size_t name = p + 1;
-            if (name >= size || xml[name] == '/' || xml[name] == '>') {
-                break;
-            }
-            const std::size_t equals = xml.find('=', name);
-            if (equals == std::string::npos || equals + 1 >= size || xml[equals + 1] != '"') {
-                return false;
-            }
-            for (const auto& other : names) {
-                if (other.second == equals - name &&
-                    xml.compare(other.first, other.second, xml, name, equals - name) == 0) {
-                    return false;
-                }
-            }
-            names.emplace_back(name, equals - name);
-            const std::size_t close = xml.find('"', equals + 2);
-            if (close == std::string::npos) {
-                return false;
-            }
-            p = close + 1;
-        }
-        at = xml.find('<', p);
-    }
-    return true;
-}
-
-Kept<Reaction> rename_species_references(const Kept<Reaction>& reaction, const std::string& old_id,
-                                         const std::string& new_id) {
-    if (!reaction || old_id == new_id) {
-        return reaction;
-    }
-    pugi::xml_document document;
-    const std::string_view xml = reaction->xml();
-    if (!document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8)) {
-        return reaction;
-    }
-    const pugi::xml_node element = document.first_child();
-    for (const char* side : {"listOfReactants", "listOfProducts"}) {
-        const pugi::xml_node list = element.child(side);
-        // A reference to new_id names no species (the rename would be refused): it was skipped.
-        for (pugi::xml_node reference = list.child("speciesReference"); reference;) {
-            const pugi::xml_node next = reference.next_sibling("speciesReference");
-            pugi::xml_attribute species = reference.attribute("species");
-            if (species && new_id == species.value()) {
-                reference.parent().remove_child(reference);
-            } else if (species && old_id == species.value()) {
-                species.set_value(new_id.c_str());
-            }
-            reference = next;
-        }
-    }
-    auto renamed = std::make_shared<Kept_element<Reaction>>();
-    renamed->piece = printed_piece(print(element, record_depth));
-    renamed->id = reaction->id;
-    renamed->fields = reaction->fields;
-    return renamed;
 }
 
 pugi::xml_node gene_rule_text(const pugi::xml_node& notes) {
@@ -400,538 +193,407 @@ void read_notes_genes(const pugi::xml_node& notes, std::set<std::string>& genes)
     }
 }
 
-namespace {
-
-bool starts_entity(const char* at, const char* end) {
-    for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
-        const std::size_t size = std::strlen(entity);
-        if (static_cast<std::size_t>(end - at) >= size && std::memcmp(at, entity, size) == 0) {
-            return true;
+std::string print_element(const pugi::xml_node& node, unsigned depth, const std::string& indent,
+                          const std::string& newline) {
+    std::string text;
+    String_writer writer(text);
+    const bool deep = too_deep(node, depth);
+    node.print(writer, indent.c_str(), deep ? pugi::format_raw : pugi::format_indent, pugi::encoding_utf8, deep ? 0 : depth);
+    std::size_t from = 0;
+    if (!deep) {
+        for (unsigned level = 0; level < depth && text.compare(from, indent.size(), indent) == 0; ++level) {
+            from += indent.size();
         }
     }
-    return false;
-}
-
-bool is_name_end(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Where the start tag of element opens in text ("<"); npos when the text does not spell it there.
-std::size_t element_start(const pugi::xml_node& element, const std::string& text) {
-    const std::ptrdiff_t name_at = element.offset_debug();
-    if (name_at < 1 || static_cast<std::size_t>(name_at) >= text.size()) {
-        return std::string::npos;
+    std::size_t size = text.size() - from;
+    if (size > 0 && text[from + size - 1] == '\n') {
+        --size;
     }
-    const std::size_t start = static_cast<std::size_t>(name_at) - 1;
-    const std::size_t name_size = std::strlen(element.name());
-    if (text[start] != '<' || text.compare(start + 1, name_size, element.name()) != 0 ||
-        start + 1 + name_size >= text.size() || !is_name_end(text[start + 1 + name_size])) {
-        return std::string::npos;
-    }
-    return start;
-}
-
-// One past the ">" that ends element in the plain text, found from where the tree says the next
-// thing starts (only blanks lie between: pugixml keeps any other text); npos when it cannot tell.
-std::size_t element_end(const pugi::xml_node& element, const std::string& text) {
-    std::size_t end = std::string::npos;
-    const pugi::xml_node next = element.next_sibling();
-    const pugi::xml_node parent = element.parent();
-    if (next) {
-        if (next.type() != pugi::node_element) {
-            return std::string::npos;
-        }
-        end = element_start(next, text);
-    } else if (parent.type() == pugi::node_element) {
-        // The last child: its parent's end tag follows it.
-        const std::size_t parent_end = element_end(parent, text);
-        if (parent_end == std::string::npos || parent_end < 2) {
-            return std::string::npos;
-        }
-        const std::size_t close = text.rfind("</", parent_end - 1);
-        const std::size_t name_size = std::strlen(parent.name());
-        if (close == std::string::npos || text.compare(close + 2, name_size, parent.name()) != 0) {
-            return std::string::npos;
-        }
-        end = close;
-    } else {
-        end = text.size();
-    }
-    if (end == std::string::npos) {
-        return end;
-    }
-    while (end > 0 && is_blank(text[end - 1])) {
-        --end;
-    }
-    return end > 0 && text[end - 1] == '>' ? end : std::string::npos;
-}
-
-} // namespace
-
-bool is_plain_xml(const std::string& text, const pugi::xml_document& document) {
-    // Bytes that need a look: control characters but tab, line feed and carriage return; bytes
-    // past ASCII; "<" and "&".
-    static const std::array<bool, 256> special = [] {
-        std::array<bool, 256> table{};
-        for (int c = 0; c < 0x20; ++c) {
-            table[c] = c != '\t' && c != '\n' && c != '\r';
-        }
-        for (int c = 0x80; c < 0x100; ++c) {
-            table[c] = true;
-        }
-        table['<'] = true;
-        table['&'] = true;
-        return table;
-    }();
-    const unsigned char* const begin = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* const end = begin + text.size();
-    bool ascii = true;
-    for (const unsigned char* at = begin; at < end; ++at) {
-#if defined(__SSE2__)
-        // Sixteen bytes at a time past the ordinary ones (signed: bytes past ASCII count as below
-        // the blank). A "<" needs a look only before "!" or "?", which the next sixteen show.
-        while (end - at >= 17) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-            const __m128i blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
-                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
-            const __m128i markup = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
-                                                 _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('!')),
-                                                              _mm_cmpeq_epi8(next, _mm_set1_epi8('?'))));
-            const __m128i hits =
-                _mm_or_si128(_mm_or_si128(markup, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))),
-                             _mm_andnot_si128(blanks, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
-            const int mask = _mm_movemask_epi8(hits);
-            if (mask != 0) {
-                at += __builtin_ctz(static_cast<unsigned>(mask));
-                break;
-            }
-            at += 16;
-        }
-        if (at >= end) {
-            break;
-        }
-#endif
-        if (!special[*at]) {
-            continue;
-        }
-        const unsigned char u = *at;
-        if (u >= 0x80) {
-            ascii = false;
-        } else if (u == '<') {
-            // Only the declaration may be a processing instruction; no comments, CDATA or DOCTYPE.
-            const unsigned char next = at + 1 < end ? at[1] : 0;
-            if (next == '!' || (next == '?' && at != begin)) {
-                return false;
-            }
-        } else if (u == '&') {
-            if (!starts_entity(reinterpret_cast<const char*>(at), reinterpret_cast<const char*>(end))) {
-                return false;
-            }
-        } else {
-            return false;
-        }
-    }
-    if (!ascii && needs_repair(text)) {
-        return false;
-    }
-    // No element of a plain file then needs the check of its own.
-    return !too_deep(document, 0);
-}
-
-void drop_blank_texts(pugi::xml_node top) {
-    std::vector<pugi::xml_node> blank;
-    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
-        if (node.type() != pugi::node_pcdata) {
-            continue;
-        }
-        const char* text = node.value();
-        while (is_blank(*text)) {
-            ++text;
-        }
-        if (*text == '\0') {
-            blank.push_back(node);
-        }
-    }
-    for (pugi::xml_node& node : blank) {
-        node.parent().remove_child(node);
-    }
-}
-
-Text_piece element_source(const pugi::xml_node& element, const std::shared_ptr<const std::string>& text) {
-    Text_piece piece;
-    const std::size_t start = element_start(element, *text);
-    const std::size_t stop = start == std::string::npos ? start : element_end(element, *text);
-    if (stop == std::string::npos || stop <= start) {
-        return piece;
-    }
-    piece.text = text;
-    piece.offset = start;
-    piece.size = stop - start;
-    return piece;
-}
-
-bool is_strict_source(std::string_view xml) {
-    // "]]>" may stand in a value, but not in text: refused wherever it is.
-    if (xml.find("]]>") != std::string_view::npos) {
-        return false;
-    }
-    const char* const end = xml.data() + xml.size();
-    std::vector<std::pair<const char*, std::size_t>> names;
-    const char* at = static_cast<const char*>(std::memchr(xml.data(), '<', xml.size()));
-    while (at != nullptr) {
-        ++at;
-        if (at < end && *at == '/') {
-            at = static_cast<const char*>(std::memchr(at, '>', static_cast<std::size_t>(end - at)));
-            if (at == nullptr) {
-                return false;
-            }
-        } else {
-            while (at < end && !is_name_end(*at)) {
-                ++at;
-            }
-            names.clear();
-            for (;;) {
-                while (at < end && is_blank(*at)) {
-                    ++at;
-                }
-                if (at >= end) {
-                    return false;
-                }
-                if (*at == '>') {
-                    break;
-                }
-                if (*at == '/') {
-                    if (at + 1 >= end || at[1] != '>') {
-                        return false;
-                    }
-                    ++at;
-                    break;
-                }
-                const char* const name = at;
-                while (at < end && *at != '=' && !is_blank(*at) && *at != '>' && *at != '/') {
-                    ++at;
-                }
-                const std::size_t name_size = static_cast<std::size_t>(at - name);
-                while (at < end && is_blank(*at)) {
-                    ++at;
-                }
-                if (name_size == 0 || at >= end || *at != '=') {
-                    return false;
-                }
-                ++at;
-                while (at < end && is_blank(*at)) {
-                    ++at;
-                }
-                if (at >= end || (*at != '"' && *at != '\'')) {
-                    return false;
-                }
-                const char* const close = static_cast<const char*>(
-                    std::memchr(at + 1, *at, static_cast<std::size_t>(end - at - 1)));
-                if (close == nullptr ||
-                    std::memchr(at + 1, '<', static_cast<std::size_t>(close - at - 1)) != nullptr) {
-                    return false;
-                }
-                for (const auto& other : names) {
-                    if (other.second == name_size && std::memcmp(other.first, name, name_size) == 0) {
-                        return false;
-                    }
-                }
-                names.emplace_back(name, name_size);
-                at = close + 1;
-            }
-        }
-        ++at;
-        at = at < end ? static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)))
-                      : nullptr;
-    }
-    return true;
-}
-
-namespace {
-
-void add_key(std::string& key, const std::string& text) {
-    const std::size_t size = text.size();
-    key.append(reinterpret_cast<const char*>(&size), sizeof size);
-    key.append(text);
-}
-
-void add_key(std::string& key, double value) {
-    key.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-void add_key(std::string& key, const std::map<std::string, double>& side) {
-    add_key(key, static_cast<double>(side.size()));
-    for (const auto& entry : side) {
-        add_key(key, entry.first);
-        add_key(key, entry.second);
-    }
-}
-
-} // namespace
-
-std::string field_key(const Compartment& compartment) {
-    std::string key;
-    add_key(key, compartment.name);
-    add_key(key, compartment.outside);
-    return key;
-}
-
-std::string field_key(const Species& species) {
-    std::string key;
-    key.reserve(128);
-    add_key(key, species.name);
-    add_key(key, species.formula);
-    add_key(key, species.kegg);
-    add_key(key, species.compartment);
-    key.push_back(species.boundary_condition ? '1' : '0');
-    return key;
-}
-
-std::string field_key(const Reaction& reaction) {
-    std::string key;
-    key.reserve(256);
-    add_key(key, reaction.name);
-    key.push_back(reaction.reversible ? '1' : '0');
-    add_key(key, reaction.lower_bound);
-    add_key(key, reaction.upper_bound);
-    add_key(key, reaction.objective_coefficient);
-    add_key(key, reaction.kegg);
-    add_key(key, static_cast<double>(reaction.genes.size()));
-    for (const std::string& gene : reaction.genes) {
-        add_key(key, gene);
-    }
-    add_key(key, reaction.reactants);
-    add_key(key, reaction.products);
-    return key;
-}
-
-namespace {
-
-// Tells what a save of another level leaves out: the reader's records keep their notes,
-// annotations and metaids and the fields the program reads; everything else goes.
-class Loss_count {
-  public:
-    // One element or attribute, counted under the prefix of its name.
-    void add(const char* name, std::size_t count = 1) {
-        const std::string prefix = prefix_of(name);
-        Group& group = groups_[prefix];
-        if (group.count == 0) {
-            order_.push_back(prefix);
-        }
-        group.count += count;
-        if (std::find(group.names.begin(), group.names.end(), name) != group.names.end()) {
-            return;
-        }
-        if (group.names.size() < 6) {
-            group.names.emplace_back(name);
-        } else {
-            group.more = true;
-        }
-    }
-    // Everything under node, node included, counted under node's name.
-    void add_all(const pugi::xml_node& node) {
-        std::size_t count = 0;
-        for (pugi::xml_node at = node; at; at = next_in_tree(at, node)) {
-            if (at.type() == pugi::node_element) {
-                ++count;
-                for (const pugi::xml_attribute& attribute : at.attributes()) {
-                    count += is_declaration(attribute.name()) ? 0 : 1;
-                }
-            }
-        }
-        add(node.name(), count);
-    }
-    void add_attributes(const pugi::xml_node& node, std::initializer_list<const char*> kept) {
-        for (const pugi::xml_attribute& attribute : node.attributes()) {
-            const char* name = attribute.name();
-            if (!is_one_of(name, kept) && !is_declaration(name)) {
-                add(name);
-            }
-        }
-    }
-    std::string text() const {
-        std::string out;
-        for (const std::string& prefix : order_) {
-            const Group& group = groups_.at(prefix);
-            out +=
-                "\n- " + std::to_string(group.count) +
-                (prefix.empty() ? std::string(" without a prefix (") : " with the prefix " + prefix + ": (");
-            for (std::size_t i = 0; i < group.names.size(); ++i) {
-                out += (i > 0 ? ", " : "") + group.names[i];
-            }
-            out += group.more ? ", ...)" : ")";
-        }
-        return out;
-    }
-
-  private:
-    struct Group {
-        std::size_t count = 0;
-        std::vector<std::string> names;
-        bool more = false;
-    };
-    static bool is_declaration(const char* name) {
-        return std::strcmp(name, "xmlns") == 0 || std::strncmp(name, "xmlns:", 6) == 0;
-    }
-    std::map<std::string, Group> groups_;
-    std::vector<std::string> order_;
-};
-
-bool is_note(const pugi::xml_node& node) {
-    return node.type() == pugi::node_element && is_one_of(node.name(), {"notes", "annotation"});
-}
-
-void count_reference_losses(const pugi::xml_node& list, Loss_count& losses) {
-    losses.add_attributes(list, {});
-    for (const pugi::xml_node& child : list.children()) {
-        if (child.type() != pugi::node_element) {
-            continue;
-        }
-        if (std::strcmp(child.name(), "speciesReference") != 0) {
-            losses.add_all(child);
-            continue;
-        }
-        losses.add_attributes(child, {"species", "stoichiometry"});
-        for (const pugi::xml_node& inner : child.children()) {
-            losses.add_all(inner);
-        }
-    }
-}
-
-void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
-    losses.add_attributes(law, {});
-    for (const pugi::xml_node& child : law.children()) {
-        if (child.type() != pugi::node_element) {
-            continue;
-        }
-        if (std::strcmp(child.name(), "listOfParameters") != 0) {
-            losses.add_all(child);
-            continue;
-        }
-        for (const pugi::xml_node& parameter : child.children()) {
-            const bool read = parameter.type() == pugi::node_element &&
-                              std::strcmp(parameter.name(), "parameter") == 0 &&
-                              is_one_of(parameter.attribute("id").value(),
-                                        {"LOWER_BOUND", "UPPER_BOUND", "OBJECTIVE_COEFFICIENT"});
-            if (read) {
-                losses.add_attributes(parameter, {"id", "value"});
-                for (const pugi::xml_node& inner : parameter.children()) {
-                    losses.add_all(inner);
-                }
+    text = text.substr(from, size);
+    if (newline != "\n") {
+        std::string crlf;
+        crlf.reserve(text.size() + text.size() / 32);
+        for (const char c : text) {
+            if (c == '\n') {
+                crlf += newline;
             } else {
-                losses.add_all(parameter);
+                crlf += c;
             }
         }
-    }
-}
-
-void count_record_losses(const pugi::xml_node& record, Loss_count& losses) {
-    for (const pugi::xml_attribute& attribute : record.attributes()) {
-        if (!kept_in_notes_only(record.name(), attribute.name()) &&
-            std::strcmp(attribute.name(), "xmlns") != 0 && std::strncmp(attribute.name(), "xmlns:", 6) != 0) {
-            losses.add(attribute.name());
-        }
-    }
-    const bool reaction = std::strcmp(record.name(), "reaction") == 0;
-    for (const pugi::xml_node& child : record.children()) {
-        if (child.type() != pugi::node_element || is_note(child)) {
-            continue;
-        }
-        if (reaction && is_one_of(child.name(), {"listOfReactants", "listOfProducts"})) {
-            count_reference_losses(child, losses);
-        } else if (reaction && std::strcmp(child.name(), "kineticLaw") == 0) {
-            count_law_losses(child, losses);
-        } else {
-            losses.add_all(child);
-        }
-    }
-}
-
-} // namespace
-
-std::string describe_losses(const pugi::xml_node& sbml) {
-    Loss_count losses;
-    losses.add_attributes(sbml, {"level", "version"});
-    const pugi::xml_node model = sbml.child("model");
-    const pugi::xml_node lists[] = {model.child("listOfCompartments"), model.child("listOfSpecies"),
-                                    model.child("listOfReactions")};
-    const char* const items[] = {"compartment", "species", "reaction"};
-    for (const pugi::xml_node& child : sbml.children()) {
-        if (child.type() == pugi::node_element && child != model) {
-            losses.add_all(child);
-        }
-    }
-    losses.add_attributes(model, {"id", "metaid"});
-    for (const pugi::xml_node& part : model.children()) {
-        if (part.type() != pugi::node_element || is_note(part)) {
-            continue;
-        }
-        int list = -1;
-        for (int i = 0; i < 3; ++i) {
-            list = part == lists[i] ? i : list;
-        }
-        if (list < 0) {
-            losses.add_all(part);
-            continue;
-        }
-        losses.add_attributes(part, {});
-        for (const pugi::xml_node& record : part.children()) {
-            if (record.type() != pugi::node_element) {
-                continue;
-            }
-            if (std::strcmp(record.name(), items[list]) == 0) {
-                count_record_losses(record, losses);
-            } else {
-                losses.add_all(record);
-            }
-        }
-    }
-    const std::string level = sbml.attribute("level").value();
-    const std::string version = sbml.attribute("version").value();
-    std::string text =
-        "The file is SBML Level " + (level.empty() ? std::string("?") : level) + " Version " +
-        (version.empty() ? std::string("?") : version) +
-        ". A save writes SBML Level 2 Version 1 with the compartments, species and reactions as "
-        "this program reads them, and their notes, annotations and metaids.";
-    const std::string lost = losses.text();
-    if (!lost.empty()) {
-        text += "\nNot kept, as elements and attributes counted with what they hold:" + lost;
+        text.swap(crlf);
     }
     return text;
 }
 
-void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids) {
-    const auto add = [&ids](const pugi::xml_node& node) {
-        if (const pugi::xml_attribute id = node.attribute("id")) {
-            ids.insert(id.value());
+void for_each_id_attribute(const pugi::xml_node& element, const std::function<void(pugi::xml_attribute&)>& visit) {
+    const auto at = [&visit](const pugi::xml_node& node, const char* name) {
+        pugi::xml_attribute attribute = node.attribute(name);
+        if (attribute) {
+            visit(attribute);
         }
     };
-    const std::pair<const char*, const char*> lists[] = {{"listOfFunctionDefinitions", "functionDefinition"},
-                                                         {"listOfCompartmentTypes", "compartmentType"},
-                                                         {"listOfSpeciesTypes", "speciesType"},
-                                                         {"listOfParameters", "parameter"},
-                                                         {"listOfEvents", "event"}};
-    for (const auto& list : lists) {
-        for (const pugi::xml_node& node : model.children(list.first)) {
-            for (const pugi::xml_node& item : node.children(list.second)) {
-                add(item);
+    at(element, "id");
+    if (std::strcmp(element.name(), "species") == 0) {
+        at(element, "compartment");
+    } else if (std::strcmp(element.name(), "compartment") == 0) {
+        at(element, "outside");
+    }
+    for (const char* list : {"listOfReactants", "listOfProducts", "listOfModifiers"}) {
+        for (const pugi::xml_node& reference : element.child(list).children()) {
+            if (reference.type() == pugi::node_element) {
+                at(reference, "species");
             }
         }
     }
-    // Species references have ids of the model's name space from Level 2 Version 2 on.
-    for (const pugi::xml_node& reaction : model.child("listOfReactions").children("reaction")) {
-        for (const char* side : {"listOfReactants", "listOfProducts", "listOfModifiers"}) {
-            for (const pugi::xml_node& reference : reaction.child(side).children()) {
-                if (reference.type() == pugi::node_element) {
-                    add(reference);
+}
+
+bool make_tree_xml(pugi::xml_node top) {
+    bool changed = false;
+    const auto fix = [&changed](const char* text, auto set) {
+        std::string made = text;
+        if (make_xml_text(made)) {
+            set(made.c_str());
+            changed = true;
+        }
+    };
+    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
+        const pugi::xml_node_type type = node.type();
+        if (type == pugi::node_element || type == pugi::node_pi) {
+            fix(node.name(), [&node](const char* made) { node.set_name(made); });
+        }
+        if (type == pugi::node_element) {
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
+                const pugi::xml_attribute next = attribute.next_attribute();
+                bool repeated = false;
+                for (pugi::xml_attribute before = node.first_attribute(); before != attribute && !repeated;
+                     before = before.next_attribute()) {
+                    repeated = std::strcmp(before.name(), attribute.name()) == 0;
+                }
+                if (repeated) {
+                    node.remove_attribute(attribute);
+                    changed = true;
+                } else {
+                    fix(attribute.name(), [&attribute](const char* made) { attribute.set_name(made); });
+                    fix(attribute.value(), [&attribute](const char* made) { attribute.set_value(made); });
+                }
+                attribute = next;
+            }
+            continue;
+        }
+        fix(node.value(), [&node](const char* made) { node.set_value(made); });
+        // pugixml keeps "--" out of a comment but not a "-" at its end, nor "?>" out of an
+        // instruction.
+        std::string value = node.value();
+        bool closes = false;
+        if (type == pugi::node_comment && !value.empty() && value.back() == '-') {
+            value += ' ';
+            closes = true;
+        }
+        if (type == pugi::node_pi) {
+            closes = replace_all(value, "?>", "? >") > 0;
+        }
+        if (closes) {
+            node.set_value(value.c_str());
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+namespace {
+
+const char* const list_names[3] = {"listOfCompartments", "listOfSpecies", "listOfReactions"};
+const char* const referrer_lists[] = {"listOfRules", "listOfInitialAssignments", "listOfEvents",
+                                      "listOfConstraints"};
+
+// The index of node among the element children of its parent.
+std::size_t element_index(const pugi::xml_node& node) {
+    std::size_t index = 0;
+    for (pugi::xml_node at = node.previous_sibling(); at; at = at.previous_sibling()) {
+        index += at.type() == pugi::node_element ? 1 : 0;
+    }
+    return index;
+}
+
+// The element child of parent at index, null past the last.
+pugi::xml_node element_at(const pugi::xml_node& parent, std::size_t index) {
+    for (const pugi::xml_node& child : parent.children()) {
+        if (child.type() == pugi::node_element && index-- == 0) {
+            return child;
+        }
+    }
+    return pugi::xml_node();
+}
+
+std::size_t element_count(const pugi::xml_node& parent) {
+    std::size_t count = 0;
+    for (const pugi::xml_node& child : parent.children()) {
+        count += child.type() == pugi::node_element ? 1 : 0;
+    }
+    return count;
+}
+
+// Whether the outline of the model matches the tree's, element for element.
+bool aligned(const Outline_element& outline, const pugi::xml_node& model) {
+    if (element_count(model) != outline.children.size()) {
+        return false;
+    }
+    std::size_t i = 0;
+    for (const pugi::xml_node& child : model.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        const Outline_element& part = outline.children[i++];
+        if (part.name != child.name() || element_count(child) != part.children.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const Outline_element* first_named(const Outline_element& parent, std::string_view name) {
+    for (const Outline_element& child : parent.children) {
+        if (child.name == name) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+// Gives the ids of a record's element that XML does not allow a stand-in that it does (each bad
+// byte as "_xHH_", then a number where that is taken), so that the kept text is XML and a save
+// that writes the element anew finds the ids as read. True when there was any.
+bool stand_in_for_ids(const pugi::xml_node& element, const std::set<std::string>& taken,
+                      std::map<std::string, std::string>& raw_ids) {
+    bool any = false;
+    for_each_id_attribute(element, [&](pugi::xml_attribute& attribute) {
+        std::string id = attribute.value();
+        if (!make_xml_id(id)) {
+            return;
+        }
+        any = true;
+        std::string stand_in = id;
+        for (int n = 2; taken.count(stand_in) != 0 ||
+                        (raw_ids.count(stand_in) != 0 && raw_ids.at(stand_in) != attribute.value());
+             ++n) {
+            stand_in = id + "_" + std::to_string(n);
+        }
+        raw_ids[stand_in] = attribute.value();
+        attribute.set_value(stand_in.c_str());
+    });
+    return any;
+}
+
+// A document of what a file of another level keeps: its model's notes and annotations, and the
+// records read with theirs, under the Level 2 header.
+void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, const File_reading& reading) {
+    pugi::xml_node root = copy.append_child("sbml");
+    set_header(root);
+    const pugi::xml_node model = sbml.child("model");
+    pugi::xml_node model_copy = root.append_child("model");
+    copy_notes_only(model_copy, model);
+    declare_used_prefixes(model_copy, model);
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!reading.lists[kind]) {
+            continue;
+        }
+        pugi::xml_node list = model_copy.append_child(list_names[kind]);
+        for (const Read_element& element : reading.elements[kind]) {
+            pugi::xml_node record = list.append_child(element.node.name());
+            copy_notes_only(record, element.node);
+            declare_used_prefixes(record, element.node);
+        }
+    }
+}
+
+// How the text ends its lines, and one level of its indentation as the line of the element at
+// start (at depth) shows it.
+void find_layout(const std::string& text, std::size_t start, unsigned depth, Kept_file& kept) {
+    const std::size_t line_end = text.find('\n');
+    if (line_end != std::string::npos && line_end > 0 && text[line_end - 1] == '\r') {
+        kept.newline = "\r\n";
+    }
+    const std::size_t line = text.rfind('\n', start);
+    if (line == std::string::npos || depth == 0) {
+        return;
+    }
+    const std::string lead = text.substr(line + 1, start - line - 1);
+    if (lead.empty() || lead.size() % depth != 0 || lead.find_first_not_of(lead[0]) != std::string::npos ||
+        (lead[0] != ' ' && lead[0] != '\t')) {
+        return;
+    }
+    kept.indent = lead.substr(0, lead.size() / depth);
+}
+
+} // namespace
+
+std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& text, const pugi::xml_document& document,
+                                     Keep_scope scope, const File_reading& reading, std::vector<Kept_place> places[3]) {
+    const pugi::xml_node sbml = document.child("sbml");
+    const pugi::xml_node model = sbml.child("model");
+    auto kept = std::make_shared<Kept_file>();
+    Outline_element root;
+    const Outline_element* model_outline = nullptr;
+    const bool notes_only = scope == Keep_scope::notes_only;
+    if (!notes_only && sbml.attribute("level") && outline_xml(*text, record_depth, root) && root.name == "sbml" &&
+        (model_outline = first_named(root, "model")) != nullptr && element_index(model) < root.children.size() &&
+        &root.children[element_index(model)] == model_outline && aligned(*model_outline, model)) {
+        kept->text = text;
+    } else {
+        // pugixml's print of the document, every text made XML, read back the same way.
+        pugi::xml_document copy;
+        std::vector<bool> repaired[3];
+        if (notes_only) {
+            build_notes_only(copy, sbml, reading);
+        } else {
+            copy.reset(document);
+            drop_blank_texts(copy);
+            pugi::xml_node copy_sbml = copy.child("sbml");
+            if (!copy_sbml.attribute("level")) {
+                for (const char* name : {"xmlns", "level", "version"}) {
+                    copy_sbml.remove_attribute(name);
+                }
+                copy_sbml.prepend_attribute("version") = "1";
+                copy_sbml.prepend_attribute("level") = "2";
+                copy_sbml.prepend_attribute("xmlns") = "http://www.sbml.org/sbml/level2";
+            }
+        }
+        const pugi::xml_node copy_model = copy.child("sbml").child("model");
+        std::set<std::string> record_ids;
+        for (int kind = 0; kind < 3; ++kind) {
+            for (const Read_element& element : reading.elements[kind]) {
+                record_ids.insert(element.node.attribute("id").value());
+            }
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            if (!reading.lists[kind]) {
+                continue;
+            }
+            const pugi::xml_node list = notes_only ? copy_model.child(list_names[kind])
+                                                   : element_at(copy_model, element_index(reading.lists[kind]));
+            std::size_t i = 0;
+            for (const Read_element& element : reading.elements[kind]) {
+                const pugi::xml_node copied = element_at(list, notes_only ? i : element.index);
+                const bool ids = stand_in_for_ids(copied, record_ids, kept->raw_ids);
+                repaired[kind].push_back(make_tree_xml(copied) || ids);
+                ++i;
+            }
+        }
+        kept->repaired_outside = make_tree_xml(copy.root());
+        auto printed = std::make_shared<std::string>("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+        String_writer writer(*printed);
+        const bool deep = too_deep(copy, 0);
+        copy.save(writer, "\t", (deep ? pugi::format_raw : pugi::format_indent) | pugi::format_no_declaration,
+                  pugi::encoding_utf8);
+        if (!outline_xml(*printed, record_depth, root) || (model_outline = first_named(root, "model")) == nullptr ||
+            !aligned(*model_outline, copy_model)) {
+            return nullptr;
+        }
+        kept->text = printed;
+        for (int kind = 0; kind < 3; ++kind) {
+            places[kind].resize(reading.elements[kind].size());
+            for (std::size_t i = 0; i < repaired[kind].size(); ++i) {
+                places[kind][i].repaired = repaired[kind][i];
+            }
+        }
+    }
+    kept->model = model_outline->span;
+    const pugi::xml_attribute model_id = model.attribute("id");
+    kept->model_id = model_id ? model_id.value() : "nan";
+    const pugi::xml_attribute flux_unit = model.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
+    kept->flux_unit = flux_unit ? flux_unit.value() : "nan";
+
+    for (int kind = 0; kind < 3; ++kind) {
+        places[kind].resize(reading.elements[kind].size());
+        if (!reading.lists[kind]) {
+            continue;
+        }
+        const Outline_element* list = notes_only ? first_named(*model_outline, list_names[kind])
+                                                 : &model_outline->children[element_index(reading.lists[kind])];
+        if (list == nullptr) {
+            continue;
+        }
+        Kept_file::Record_list& kept_list = kept->lists[kind];
+        kept_list.present = true;
+        kept_list.span = list->span;
+        kept_list.elements = list->children.size();
+        const std::vector<Read_element>& elements = reading.elements[kind];
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            const std::size_t index = notes_only ? i : elements[i].index;
+            if (index >= list->children.size()) {
+                return nullptr;
+            }
+            places[kind][i].span = list->children[index].span;
+            kept_list.items.push_back(list->children[index].span);
+            kept_list.ids.push_back(elements[i].node.attribute("id").value());
+        }
+    }
+
+    if (!notes_only) {
+        const pugi::xml_node units = model.child("listOfUnitDefinitions");
+        if (units) {
+            kept->has_unit_list = true;
+            const Outline_element& list = model_outline->children[element_index(units)];
+            kept->unit_list = list.span;
+            if (const pugi::xml_node unit = units.child("unitDefinition")) {
+                kept->has_unit = true;
+                kept->unit = list.children[element_index(unit)].span;
+            }
+        }
+        std::size_t index = 0;
+        for (const pugi::xml_node& part : model.children()) {
+            if (part.type() != pugi::node_element) {
+                continue;
+            }
+            const Outline_element& outline = model_outline->children[index++];
+            if (!is_one_of(part.name(), {referrer_lists[0], referrer_lists[1], referrer_lists[2], referrer_lists[3]})) {
+                continue;
+            }
+            Kept_file::Referrer_list list;
+            list.span = outline.span;
+            std::size_t item = 0;
+            for (const pugi::xml_node& child : part.children()) {
+                if (child.type() != pugi::node_element) {
+                    continue;
+                }
+                Kept_file::Referrer referrer;
+                collect_references(child, referrer.refs);
+                referrer.index = item;
+                referrer.span = outline.children[item++].span;
+                if (!referrer.refs.empty()) {
+                    list.items.push_back(std::move(referrer));
                 }
             }
+            list.elements = item;
+            if (!list.items.empty()) {
+                kept->referrers.push_back(std::move(list));
+            }
         }
     }
+
+    // New elements are laid out as the file lays out its records.
+    bool found = false;
+    for (int kind = 0; kind < 3 && !found; ++kind) {
+        if (!kept->lists[kind].items.empty()) {
+            find_layout(*kept->text, kept->lists[kind].items.front().start, record_depth, *kept);
+            found = true;
+        }
+    }
+    if (!found) {
+        find_layout(*kept->text, model_outline->span.start, 1, *kept);
+    }
+    return kept;
+}
+
+pugi::xml_node bound_parameter(const pugi::xml_node& law, const char* key) {
+    pugi::xml_node by_id;
+    pugi::xml_node by_name;
+    for (const pugi::xml_node& parameter : law.child("listOfParameters").children("parameter")) {
+        if (std::strcmp(parameter.attribute("id").value(), key) == 0) {
+            by_id = parameter;
+        } else if (std::strcmp(parameter.attribute("name").value(), key) == 0) {
+            by_name = parameter;
+        }
+    }
+    return by_id ? by_id : by_name;
 }

@@ -1,5 +1,6 @@
 #include "model/fba_model.h"
 #include "model/sbml_kept.h"
+#include "model/sbml_references.h"
 #include "model/sbml_text.h"
 
 #include <pugixml.hpp>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -86,20 +88,14 @@ bool read_file(const std::string& path, std::string& text) {
     return !failed;
 }
 
-// True when the list holds references alone, all taken: a save then writes it as read.
-bool read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
-                     bool reactants, std::map<std::string, double>& into) {
-    bool as_written = static_cast<bool>(list.first_child());
-    for (const pugi::xml_node& child : list.children()) {
-        as_written = as_written && child.type() == pugi::node_element &&
-                     std::strcmp(child.name(), "speciesReference") == 0;
-    }
+// Reads the references of one side; a species named twice counts with the sum of its coefficients.
+void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model, bool reactants,
+                     std::map<std::string, double>& into) {
     for (pugi::xml_node reference = list.child("speciesReference"); reference;
          reference = reference.next_sibling("speciesReference")) {
         const pugi::xml_attribute species = reference.attribute("species");
         if (!species) {
             std::printf("\n\n Warning! In FBA_model::load could not load reactant species!\n\n");
-            as_written = false;
             continue;
         }
         if (model.species.find(species.value()) == model.species.end()) {
@@ -109,7 +105,6 @@ bool read_references(const pugi::xml_node& list, const std::string& reaction_id,
                             : "\n Warning! In FBA_model::load could not find product %s from reaction %s "
                               "in species list. Skipping empty product!",
                         species.value(), reaction_id.c_str());
-            as_written = false;
             continue;
         }
         double stoichiometry = 1.0;
@@ -124,206 +119,186 @@ bool read_references(const pugi::xml_node& list, const std::string& reaction_id,
                               "Assumed = 1.0.",
                         reaction_id.c_str());
         }
-        as_written = into.emplace(species.value(), stoichiometry).second && as_written;
+        const auto added = into.emplace(species.value(), stoichiometry);
+        if (!added.second) {
+            added.first->second += stoichiometry;
+        }
     }
-    return as_written;
-}
-
-// Whether a save writes a reaction as read while its fields are unchanged: it adds notes, math and
-// the bound parameters where they are missing.
-bool law_as_written(const pugi::xml_node& reaction_node, const Reaction& reaction) {
-    const pugi::xml_node law = reaction_node.child("kineticLaw");
-    const pugi::xml_node parameters = law.child("listOfParameters");
-    if (!law.child("math") || !parameters) {
-        return false;
-    }
-    bool has[3] = {false, false, false};
-    for (pugi::xml_node parameter = parameters.child("parameter"); parameter;
-         parameter = parameter.next_sibling("parameter")) {
-        const char* id = parameter.attribute("id").value();
-        has[0] = has[0] || std::strcmp(id, "LOWER_BOUND") == 0;
-        has[1] = has[1] || std::strcmp(id, "UPPER_BOUND") == 0;
-        has[2] = has[2] || std::strcmp(id, "OBJECTIVE_COEFFICIENT") == 0;
-    }
-    return has[0] && has[1] && (has[2] || reaction.objective_coefficient == 0.0);
-}
-
-// What a record keeps of the file: its element as the text spells it when the text is plain XML
-// (source), otherwise as pugixml prints it.
-struct Keeping {
-    Keep_scope scope = Keep_scope::everything;
-    std::shared_ptr<const std::string> source;
-};
-
-template <typename Record>
-Kept<Record> keep(const pugi::xml_node& node, const Keeping& keeping, const std::string& id,
-                  const Record& record, bool as_written) {
-    const Keep_scope scope = keeping.scope;
-    Text_piece piece;
-    const bool spelled = keeping.source != nullptr && scope == Keep_scope::everything &&
-                         (piece = element_source(node, keeping.source)).text != nullptr;
-    if (!spelled) {
-        piece = keep_element(node, scope);
-    }
-    if (piece.text == nullptr) {
-        return nullptr;
-    }
-    auto kept = std::make_shared<Kept_element<Record>>();
-    kept->piece = std::move(piece);
-    kept->exact = as_written && scope == Keep_scope::everything;
-    kept->spelled = spelled;
-    kept->id = id;
-    kept->fields = field_key(record);
-    return kept;
 }
 
 void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
-    const pugi::xml_node list = reaction_node.child("kineticLaw").child("listOfParameters");
-    for (pugi::xml_node parameter = list.child("parameter"); parameter;
-         parameter = parameter.next_sibling("parameter")) {
-        const char* id = parameter.attribute("id").value();
-        double* field = nullptr;
-        if (std::strcmp(id, "LOWER_BOUND") == 0) {
-            field = &reaction.lower_bound;
-        } else if (std::strcmp(id, "UPPER_BOUND") == 0) {
-            field = &reaction.upper_bound;
-        } else if (std::strcmp(id, "OBJECTIVE_COEFFICIENT") == 0) {
-            field = &reaction.objective_coefficient;
-        }
-        if (field != nullptr) {
-            *field = read_number(parameter.attribute("value").value());
-        }
-    }
+    const pugi::xml_node law = reaction_node.child("kineticLaw");
+    reaction.lower_bound = read_number(bound_parameter(law, "LOWER_BOUND").attribute("value").value());
+    reaction.upper_bound = read_number(bound_parameter(law, "UPPER_BOUND").attribute("value").value());
+    reaction.objective_coefficient =
+        read_number(bound_parameter(law, "OBJECTIVE_COEFFICIENT").attribute("value").value());
 }
 
-int read_compartments(const pugi::xml_node& model_node, const Keeping& scope, FBA_model& model) {
-    const pugi::xml_node list = model_node.child("listOfCompartments");
-    for (pugi::xml_node node = list.child("compartment"); node; node = node.next_sibling("compartment")) {
-        const pugi::xml_attribute id = node.attribute("id");
-        if (!id) {
-            print_error("\n\n Error! In FBA_model::load could not load compartment id!\n\n");
-            return load_bad_records;
-        }
-        if (model.compartments.count(id.value()) != 0) {
-            std::printf("\n Warning! In FBA_model::load compartment id %s was already read! Skipping the "
-                        "duplicate.\n",
-                        id.value());
+// What read_list's callbacks return besides an error.
+const int read_skipped = 0;
+const int read_taken = 1;
+
+// The elements of the first list called list_name that are called item_name, with their index
+// among the list's elements; the list itself goes to reading.
+template <typename Read>
+int read_list(const pugi::xml_node& model_node, const char* list_name, const char* item_name, int kind,
+              File_reading& reading, Read read) {
+    const pugi::xml_node list = model_node.child(list_name);
+    reading.lists[kind] = list;
+    std::size_t index = 0;
+    for (const pugi::xml_node& node : list.children()) {
+        if (node.type() != pugi::node_element) {
             continue;
         }
-        Compartment compartment;
-        if (const pugi::xml_attribute name = node.attribute("name")) {
-            compartment.name = name.value();
-        } else {
-            std::printf("\n\n Warning! In FBA_model::load could not load compartment [%s] name!\n\n",
-                        id.value());
+        const std::size_t at = index++;
+        if (std::strcmp(node.name(), item_name) != 0) {
+            continue;
         }
-        if (const pugi::xml_attribute outside = node.attribute("outside")) {
-            compartment.outside = outside.value();
+        const int result = read(node);
+        if (result < 0) {
+            return result;
         }
-        compartment.kept = keep(node, scope, id.value(), compartment, true);
-        model.compartments.emplace(id.value(), std::move(compartment));
+        if (result == read_taken) {
+            reading.elements[kind].push_back(Read_element{node, at});
+        }
     }
     return load_ok;
 }
 
-int read_species(const pugi::xml_node& list, const Keeping& scope, FBA_model& model) {
-    for (pugi::xml_node node = list.child("species"); node; node = node.next_sibling("species")) {
-        const pugi::xml_attribute id = node.attribute("id");
-        if (!id) {
-            print_error("\n\n Error! In FBA_model::load could not load species id!\n\n");
-            return load_bad_records;
-        }
-        if (model.species.count(id.value()) != 0) {
-            std::printf("\n Warning! In FBA_model::load species id %s was already read! Skipping the "
-                        "duplicate.\n",
-                        id.value());
-            continue;
-        }
-        Species species;
-        if (const pugi::xml_attribute name = node.attribute("name")) {
-            // The program's own files carry the formula after the first "_".
-            const char* text = name.value();
-            const char* cut = std::strchr(text, '_');
-            if (cut == nullptr) {
-                species.name = text;
-            } else {
-                species.name.assign(text, cut);
-                species.formula = cut + 1;
-            }
-        } else {
-            std::printf("\n\n Warning! In FBA_model::load could not load species name!\n\n");
-        }
-        if (const pugi::xml_attribute kegg = node.attribute("kegg")) {
-            if (!has_blank_only(kegg.value())) {
-                species.kegg = kegg.value();
-            }
-        }
-        if (const pugi::xml_attribute compartment = node.attribute("compartment")) {
-            if (model.compartments.find(compartment.value()) != model.compartments.end()) {
-                species.compartment = compartment.value();
-            } else {
-                std::printf(
-                    "\n Warning! In FBA_model::load species %s belongs to an undefined compartment %s ! "
-                    "Skipping undefined compartment. ",
-                    id.value(), compartment.value());
-            }
-        }
-        species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
-        // A compartment the file does not define is not written.
-        const bool as_written = species.compartment.empty() == !node.attribute("compartment");
-        species.kept = keep(node, scope, id.value(), species, as_written);
-        model.species.emplace(id.value(), std::move(species));
+int read_compartment(const pugi::xml_node& node, FBA_model& model) {
+    const pugi::xml_attribute id = node.attribute("id");
+    if (!id) {
+        print_error("\n\n Error! In FBA_model::load could not load compartment id!\n\n");
+        return load_bad_records;
     }
-    return load_ok;
+    if (model.compartments.count(id.value()) != 0) {
+        std::printf("\n Warning! In FBA_model::load compartment id %s was already read! Skipping the "
+                    "duplicate.\n",
+                    id.value());
+        return read_skipped;
+    }
+    Compartment compartment;
+    if (const pugi::xml_attribute name = node.attribute("name")) {
+        compartment.name = name.value();
+    } else {
+        std::printf("\n\n Warning! In FBA_model::load could not load compartment [%s] name!\n\n", id.value());
+    }
+    if (const pugi::xml_attribute outside = node.attribute("outside")) {
+        compartment.outside = outside.value();
+    }
+    model.compartments.emplace(id.value(), std::move(compartment));
+    return read_taken;
 }
 
-int read_reactions(const pugi::xml_node& list, const Keeping& scope, FBA_model& model) {
-    for (pugi::xml_node node = list.child("reaction"); node; node = node.next_sibling("reaction")) {
-        const pugi::xml_attribute id_attribute = node.attribute("id");
-        if (!id_attribute) {
-            print_error("\n\n Error! In FBA_model::load could not load reaction id!\n\n");
-            return load_bad_records;
-        }
-        const std::string id = id_attribute.value();
-        if (model.reactions.count(id) != 0) {
-            std::printf("\n Warning! In FBA_model::load reaction id %s was already read! Skipping the "
-                        "duplicate.\n",
-                        id.c_str());
-            continue;
-        }
-        Reaction reaction;
-        if (const pugi::xml_attribute name = node.attribute("name")) {
-            reaction.name = name.value();
-        } else {
-            std::printf("\n\n Warning! In FBA_model::load could not load reaction name!\n\n");
-        }
-        if (const pugi::xml_attribute kegg = node.attribute("kegg")) {
-            if (!has_blank_only(kegg.value())) {
-                reaction.kegg = kegg.value();
-            }
-        }
-        // SBML Level 2 reactions are reversible unless they say otherwise.
-        const pugi::xml_attribute reversible = node.attribute("reversible");
-        reaction.reversible = !reversible || is_true(reversible.value());
-        const pugi::xml_node notes = node.child("notes");
-        bool as_written = static_cast<bool>(notes);
-        if (notes) {
-            // The program's own files hold the rule as direct text, most other tools in an XHTML
-            // paragraph.
-            read_notes_genes(notes, reaction.genes);
-        }
-        if (const pugi::xml_node reactants = node.child("listOfReactants")) {
-            as_written = read_references(reactants, id, model, true, reaction.reactants) && as_written;
-        }
-        if (const pugi::xml_node products = node.child("listOfProducts")) {
-            as_written = read_references(products, id, model, false, reaction.products) && as_written;
-        }
-        read_parameters(node, reaction);
-        as_written = as_written && law_as_written(node, reaction);
-        reaction.kept = keep(node, scope, id, reaction, as_written);
-        model.reactions.emplace(id, std::move(reaction));
+int read_species(const pugi::xml_node& node, FBA_model& model) {
+    const pugi::xml_attribute id = node.attribute("id");
+    if (!id) {
+        print_error("\n\n Error! In FBA_model::load could not load species id!\n\n");
+        return load_bad_records;
     }
-    return load_ok;
+    if (model.species.count(id.value()) != 0) {
+        std::printf("\n Warning! In FBA_model::load species id %s was already read! Skipping the "
+                    "duplicate.\n",
+                    id.value());
+        return read_skipped;
+    }
+    Species species;
+    if (const pugi::xml_attribute name = node.attribute("name")) {
+        // The program's own files carry the formula after the first "_".
+        const char* text = name.value();
+        const char* cut = std::strchr(text, '_');
+        if (cut == nullptr) {
+            species.name = text;
+        } else {
+            species.name.assign(text, cut);
+            species.formula = cut + 1;
+        }
+    } else {
+        std::printf("\n\n Warning! In FBA_model::load could not load species name!\n\n");
+    }
+    if (const pugi::xml_attribute kegg = node.attribute("kegg")) {
+        if (!has_blank_only(kegg.value())) {
+            species.kegg = kegg.value();
+        }
+    }
+    if (const pugi::xml_attribute compartment = node.attribute("compartment")) {
+        if (model.compartments.find(compartment.value()) != model.compartments.end()) {
+            species.compartment = compartment.value();
+        } else {
+            std::printf("\n Warning! In FBA_model::load species %s belongs to an undefined compartment %s ! "
+                        "Skipping undefined compartment. ",
+                        id.value(), compartment.value());
+        }
+    }
+    species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
+    model.species.emplace(id.value(), std::move(species));
+    return read_taken;
+}
+
+int read_reaction(const pugi::xml_node& node, FBA_model& model) {
+    const pugi::xml_attribute id_attribute = node.attribute("id");
+    if (!id_attribute) {
+        print_error("\n\n Error! In FBA_model::load could not load reaction id!\n\n");
+        return load_bad_records;
+    }
+    const std::string id = id_attribute.value();
+    if (model.reactions.count(id) != 0) {
+        std::printf("\n Warning! In FBA_model::load reaction id %s was already read! Skipping the "
+                    "duplicate.\n",
+                    id.c_str());
+        return read_skipped;
+    }
+    Reaction reaction;
+    if (const pugi::xml_attribute name = node.attribute("name")) {
+        reaction.name = name.value();
+    } else {
+        std::printf("\n\n Warning! In FBA_model::load could not load reaction name!\n\n");
+    }
+    if (const pugi::xml_attribute kegg = node.attribute("kegg")) {
+        if (!has_blank_only(kegg.value())) {
+            reaction.kegg = kegg.value();
+        }
+    }
+    // SBML Level 2 reactions are reversible unless they say otherwise.
+    const pugi::xml_attribute reversible = node.attribute("reversible");
+    reaction.reversible = !reversible || is_true(reversible.value());
+    if (const pugi::xml_node notes = node.child("notes")) {
+        // The program's own files hold the rule as direct text, most other tools in an XHTML
+        // paragraph.
+        read_notes_genes(notes, reaction.genes);
+    }
+    if (const pugi::xml_node reactants = node.child("listOfReactants")) {
+        read_references(reactants, id, model, true, reaction.reactants);
+    }
+    if (const pugi::xml_node products = node.child("listOfProducts")) {
+        read_references(products, id, model, false, reaction.products);
+    }
+    read_parameters(node, reaction);
+    model.reactions.emplace(id, std::move(reaction));
+    return read_taken;
+}
+
+// Gives each record read its element as kept.
+template <typename Record>
+void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_element>& elements,
+                 const std::vector<Kept_place>& places, const Kept_file& file, Keep_scope scope) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const std::string id = elements[i].node.attribute("id").value();
+        Record& record = records.at(id);
+        auto kept = std::make_shared<Kept_element<Record>>();
+        kept->piece.text = file.text;
+        kept->piece.offset = places[i].span.start;
+        kept->piece.size = places[i].span.end - places[i].span.start;
+        kept->position = i;
+        kept->exact = scope == Keep_scope::everything;
+        kept->repaired = places[i].repaired;
+        kept->id = id;
+        kept->fields = field_key(record);
+        if (std::is_same<Record, Reaction>::value) {
+            collect_references(elements[i].node, kept->refs);
+        }
+        record.kept = std::move(kept);
+    }
 }
 
 // Reads the file at path into model; throws std::bad_alloc when memory runs out on the way.
@@ -338,8 +313,7 @@ int read_model(const std::string& path, FBA_model& model) {
     const std::size_t length = std::strlen(text.c_str());
 
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(text.data(), length, pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), length, parse_options, pugi::encoding_utf8);
     if (parsed.status == pugi::status_out_of_memory) {
         return load_unreadable;
     }
@@ -357,69 +331,64 @@ int read_model(const std::string& path, FBA_model& model) {
     }
     text.resize(length);
 
-    int result = load_ok;
-    Keeping keeping;
     const pugi::xml_node sbml = document.child("sbml");
     const pugi::xml_node model_node = sbml.child("model");
     if (!sbml) {
         print_error("\n\n FBA_model::load content error. No SBML branch found in the file!!!!\n\n");
-        result = load_no_model;
-    } else if (!model_node) {
+        return load_no_model;
+    }
+    if (!model_node) {
         print_error("\n\n FBA_model::load content error. No model branch found in the file!!!!\n\n");
-        result = load_no_model;
+        return load_no_model;
+    }
+    // Level 3 keeps bounds, the objective and genes in package elements that this reader skips.
+    const pugi::xml_attribute level = sbml.attribute("level");
+    if (level && read_number(level.value()) != 2.0) {
+        std::printf("\n Warning! In FBA_model::load the file is SBML level %s, not 2: flux bounds, the "
+                    "objective and gene products of Level 3 packages are not read!\n",
+                    level.value());
+    }
+    const pugi::xml_attribute id = model_node.attribute("id");
+    model.model_id = id ? id.value() : "nan";
+    const pugi::xml_attribute unit = model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
+    model.flux_unit = unit ? unit.value() : "nan";
+
+    File_reading reading;
+    int result = read_list(model_node, "listOfCompartments", "compartment", kind_compartment, reading,
+                           [&model](const pugi::xml_node& node) { return read_compartment(node, model); });
+    if (result == load_ok && !model_node.child("listOfSpecies")) {
+        print_error("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
+        result = load_bad_records;
     }
     if (result == load_ok) {
-        // Level 3 keeps bounds, the objective and genes in package elements that this reader skips.
-        const pugi::xml_attribute level = sbml.attribute("level");
-        if (level && read_number(level.value()) != 2.0) {
-            std::printf("\n Warning! In FBA_model::load the file is SBML level %s, not 2: flux bounds, the "
-                        "objective and gene products of Level 3 packages are not read!\n",
-                        level.value());
-        }
-        const pugi::xml_attribute id = model_node.attribute("id");
-        model.model_id = id ? id.value() : "nan";
-        const pugi::xml_attribute unit =
-            model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
-        model.flux_unit = unit ? unit.value() : "nan";
-        keeping.scope = keep_scope_of(sbml);
-        // Printing every element would double the time of a load: a plain file gives its own text.
-        if (keeping.scope == Keep_scope::everything && is_plain_xml(text, document)) {
-            keeping.source = shared_text;
-        } else {
-            // What is printed must read back as the same tree.
-            drop_blank_texts(document);
-        }
-        if (std::shared_ptr<const std::string> root = keep_root(sbml, model_node, keeping.scope)) {
-            auto kept = std::make_shared<Kept_file>();
-            kept->root = *root;
-            if (keeping.scope != Keep_scope::everything) {
-                kept->losses = describe_losses(sbml);
-            }
-            collect_other_ids(model_node, kept->other_ids);
-            model.kept = std::move(kept);
-        }
-        result = read_compartments(model_node, keeping, model);
+        result = read_list(model_node, "listOfSpecies", "species", kind_species, reading,
+                           [&model](const pugi::xml_node& node) { return read_species(node, model); });
+    }
+    if (result == load_ok && !model_node.child("listOfReactions")) {
+        print_error("\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
+        result = load_no_reactions;
     }
     if (result == load_ok) {
-        const pugi::xml_node list = model_node.child("listOfSpecies");
-        if (list) {
-            result = read_species(list, keeping, model);
-        } else {
-            print_error("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
-            result = load_bad_records;
-        }
+        result = read_list(model_node, "listOfReactions", "reaction", kind_reaction, reading,
+                           [&model](const pugi::xml_node& node) { return read_reaction(node, model); });
     }
-    if (result == load_ok) {
-        const pugi::xml_node list = model_node.child("listOfReactions");
-        if (list) {
-            result = read_reactions(list, keeping, model);
-        } else {
-            print_error(
-                "\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
-            result = load_no_reactions;
-        }
+    if (result != load_ok) {
+        return result;
     }
-    return result;
+
+    const Keep_scope scope = keep_scope_of(sbml);
+    std::vector<Kept_place> places[3];
+    if (std::shared_ptr<Kept_file> kept = keep_file(shared_text, document, scope, reading, places)) {
+        if (scope != Keep_scope::everything) {
+            kept->losses = describe_losses(sbml);
+        }
+        collect_other_ids(model_node, kept->other_ids);
+        attach_kept(model.compartments, reading.elements[kind_compartment], places[kind_compartment], *kept, scope);
+        attach_kept(model.species, reading.elements[kind_species], places[kind_species], *kept, scope);
+        attach_kept(model.reactions, reading.elements[kind_reaction], places[kind_reaction], *kept, scope);
+        model.kept = std::move(kept);
+    }
+    return load_ok;
 }
 
 } // namespace

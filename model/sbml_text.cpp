@@ -37,7 +37,9 @@ bool is_operator_word(const char* word, std::size_t size) {
 
 // The length of the character XML allows that starts at `at`, or minus the length of the bad
 // sequence there: an ill-formed one as far as it is a valid beginning, or a forbidden character.
-int xml_char_length(const std::string& text, std::size_t at) {
+} // namespace
+
+int xml_char_length(std::string_view text, std::size_t at) {
     const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
     if (lead < 0x80) {
@@ -74,6 +76,8 @@ int xml_char_length(const std::string& text, std::size_t at) {
     }
     return static_cast<int>(length);
 }
+
+namespace {
 
 template <typename Replace> bool make_xml(std::string& text, Replace replace) {
     std::string made;

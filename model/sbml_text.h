@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 
 class FBA_model;
 
@@ -40,6 +41,10 @@ void remove_gene_keys(std::string& text);
 // Removes every gene key from text and adds each maximal run of letters, digits, "_", ".", "-" and ":"
 // (without colons at its ends) that is not the word and/or (in any case) to genes.
 void read_gene_ids(std::string text, std::set<std::string>& genes);
+
+// The length of the character of text at at when XML 1.0 allows it in UTF-8; otherwise minus the
+// number of bytes that make up the bad sequence.
+int xml_char_length(std::string_view text, std::size_t at);
 
 // Makes text what XML 1.0 allows in UTF-8: each ill-formed byte sequence and each character XML
 // forbids (control characters but tab, line feed and carriage return; U+FFFE, U+FFFF) becomes

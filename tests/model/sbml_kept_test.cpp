@@ -67,9 +67,8 @@ bool exists(const std::string& path) {
 
 } // namespace
 
-TEST(SbmlKept, FixtureGoldenAndASecondSaveIsTheSameBytes) {
-    const std::string first = saved_twice(read_text(fixture), "fixture");
-    EXPECT_EQ(first, read_text(data_dir + "/goldens/writer_kept_parts.xml"));
+TEST(SbmlKept, APlainSaveIsTheFileItself) {
+    EXPECT_EQ(saved_twice(read_text(fixture), "fixture"), read_text(fixture));
 }
 
 TEST(SbmlKept, RealModelsSaveTheSameBytesTwice) {
@@ -78,11 +77,7 @@ TEST(SbmlKept, RealModelsSaveTheSameBytesTwice) {
         if (!exists(path)) {
             GTEST_SKIP() << "no model at " << path;
         }
-        const std::string first = saved_twice(read_text(path), name);
-        // What the fields do not hold is in the save.
-        for (const char* part : {"p>FORMULA:", "<listOfUnits>", "units=\"mmol_per_gDW_per_hr\"", "SUBSYSTEM:"}) {
-            EXPECT_NE(first.find(part), std::string::npos) << name << ": " << part;
-        }
+        EXPECT_EQ(saved_twice(read_text(path), name), read_text(path)) << name;
     }
 }
 
@@ -113,7 +108,7 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
           "<parameter id=\"UPPER_BOUND\" value=\"0\" units=\"mmol_per_gDW_per_hr\"/>",
           "name=\"D-Glucose 5'-x_C6H12O6\"", "name=\"_3-Phospho-D-glyceroyl phosphate\"",
           "boundaryCondition=\"false\"", "<modifierSpeciesReference species=\"M_lac_c\"/>",
-          "<parameter id=\"p_global\" value=\"3\" constant=\"true\" />", "<unit kind=\"mole\" scale=\"-3\" />",
+          "<parameter id=\"p_global\" value=\"3\" constant=\"true\"/>", "<unit kind=\"mole\" scale=\"-3\"/>",
           "level=\"2\" version=\"4\" xmlns:html=\"http://www.w3.org/1999/xhtml\">"},
          {},
          [](const FBA_model& m) {
@@ -143,15 +138,15 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
          [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_rule").reactants.at("M_atp_c"), 3.0); }},
         {"genes in a paragraph",
          set_genes("R_rule", {"b0001", "b0009"}),
-         {"<html:p>SUBSYSTEM: Glycolysis</html:p>\n\t\t\t\t\t<html:p>GENE_ASSOCIATION: b0001 or b0009</html:p>\n"
-          "\t\t\t\t\t<html:p>Confidence Level: 4</html:p>"},
+         {"<html:p>SUBSYSTEM: Glycolysis</html:p>\n          <html:p>GENE_ASSOCIATION: b0001 or b0009</html:p>\n"
+          "          <html:p>Confidence Level: 4</html:p>"},
          {"b0002"},
          [](const FBA_model& m) {
              EXPECT_EQ(m.reactions.at("R_rule").genes, (std::set<std::string>{"b0001", "b0009"}));
          }},
         {"genes in a body",
          set_genes("R_body", {"b0004"}),
-         {"<p>GENE_ASSOCIATION: b0004</p>\n\t\t\t\t\t\t<p>EC Number: 1.1.1.1</p>"},
+         {"<p>GENE_ASSOCIATION: b0004</p>\n            <p>EC Number: 1.1.1.1</p>"},
          {"b0005"},
          [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_body").genes, (std::set<std::string>{"b0004"})); }},
         {"genes as direct text",
@@ -163,7 +158,7 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
          }},
         {"genes where notes had no rule",
          set_genes("R_no_rule", {"b0008"}),
-         {"<p>SUBSYSTEM: Transport</p>\n\t\t\t\t\t\t<p>GENE_ASSOCIATION: b0008</p>"},
+         {"<p>SUBSYSTEM: Transport</p>\n            <p>GENE_ASSOCIATION: b0008</p>"},
          {},
          [](const FBA_model& m) {
              EXPECT_EQ(m.reactions.at("R_no_rule").genes, (std::set<std::string>{"b0008"}));
@@ -176,10 +171,10 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
              reaction.reactants["M_adp_c"] = 1.0;
              m.set_reaction("R_new", "R_new", reaction);
          },
-         {"<reaction id=\"R_new\" name=\"new\" reversible=\"false\">\n\t\t\t\t<notes>\n\t\t\t\t\t<html:p "
+         {"<reaction id=\"R_new\" name=\"new\" reversible=\"false\">\n        <notes>\n          <html:p "
           "xmlns:html=\"" +
-          xhtml + "\">GENE_ASSOCIATION: g1 or g2</html:p>\n\t\t\t\t</notes>\n\t\t\t\t<listOfReactants>\n"
-                  "\t\t\t\t\t<speciesReference species=\"M_adp_c\" stoichiometry=\"1\" />"},
+          xhtml + "\">GENE_ASSOCIATION: g1 or g2</html:p>\n        </notes>\n        <listOfReactants>\n"
+                  "          <speciesReference species=\"M_adp_c\" stoichiometry=\"1\" />"},
          {},
          [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_new").genes, (std::set<std::string>{"g1", "g2"})); }},
         {"species name, boundary and rename",
@@ -210,7 +205,7 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
              cytosol.name = "Inside";
              m.set_compartment("c", "c", cytosol);
          },
-         {"<compartment id=\"c\" name=\"Inside\" size=\"1\">\n\t\t\t\t<annotation>"},
+         {"<compartment id=\"c\" name=\"Inside\" size=\"1\">\n        <annotation>"},
          {},
          [](const FBA_model& m) { EXPECT_EQ(m.compartments.at("c").name, "Inside"); }},
     };
@@ -291,12 +286,14 @@ TEST(SbmlKept, OtherLevelsKeepNotesAndAnnotationsOnly) {
               std::string::npos)
         << first;
     // The prefix of the notes, declared on the root, is declared where it is used.
-    EXPECT_NE(first.find("<species metaid=\"m_a\" id=\"A\" name=\"A\" boundaryCondition=\"false\" "
+    // A species' compartment the file does not define is written as read, as at Level 2.
+    EXPECT_NE(first.find("<species metaid=\"m_a\" id=\"A\" name=\"A\" compartment=\"c\" boundaryCondition=\"false\" "
                          "xmlns:html=\"http://www.w3.org/1999/xhtml\">\n\t\t\t\t<notes>\n"
                          "\t\t\t\t\t<html:p>FORMULA: H</html:p>"),
               std::string::npos)
         << first;
-    for (const char* lost : {"fbc", "constant", "fast", "compartment=\"c\"", "hasOnlySubstanceUnits"}) {
+    EXPECT_NE(first.find("<reaction id=\"R\" reversible=\"false\">"), std::string::npos) << first;
+    for (const char* lost : {"fbc", "constant", "fast", "hasOnlySubstanceUnits"}) {
         EXPECT_EQ(first.find(lost), std::string::npos) << lost << "\n" << first;
     }
 }
@@ -306,15 +303,12 @@ TEST(SbmlKept, NoModelIdAndNoUnitsStayAbsent) {
     const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" version=\"1\">"
                              "<model><listOfSpecies/><listOfReactions/></model></sbml>\n";
-    const std::string first = saved_twice(text, "no_ids");
-    EXPECT_EQ(first, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<sbml xmlns=\"http://www.sbml.org/sbml/level2\" level=\"2\" version=\"1\">\n"
-                     "\t<model>\n\t\t<listOfSpecies />\n\t\t<listOfReactions />\n\t</model>\n</sbml>\n");
+    EXPECT_EQ(saved_twice(text, "no_ids"), text);
 }
 
-// An element is written as the file spelled it only where that is strict XML; what a lenient parse
-// took (an attribute twice, "<" in a value, "]]>" in text) or what the file spelled otherwise (a
-// comment, a character reference) is written as parsed. Either way the save is strict XML, reads
+// A file is written as it spells itself only where that is strict XML; what a lenient parse took
+// (an attribute twice, "<" in a value, "]]>" in text, a reference to a character XML forbids) is
+// written as parsed. Either way the save is strict XML, reads
 // back to the same model and saves again to the same bytes.
 TEST(SbmlKept, ElementsAreWrittenAsSpelledOnlyWhereThatIsStrictXml) {
     const auto xhtml_p = [](const std::string& text) {
@@ -341,9 +335,11 @@ TEST(SbmlKept, ElementsAreWrittenAsSpelledOnlyWhereThatIsStrictXml) {
          "<species id=\"A\" name=\"A\" compartment=\"c\"><notes>" + xhtml_p("a ]]> b") + "</notes></species>",
          "a ]]&gt; b", "]]>", "\n"},
         {"a comment", "<species id=\"A\" name=\"A\" compartment=\"c\"><!-- made by hand --></species>",
-         "<species id=\"A\" name=\"A\" compartment=\"c\" />", "made by hand", "\n"},
-        {"a character reference", "<species id=\"A\" name=\"&#65;TP\" compartment=\"c\"/>", "name=\"ATP\"",
-         "&#65;", "\n"},
+         "<species id=\"A\" name=\"A\" compartment=\"c\"><!-- made by hand --></species>", "", "\n"},
+        {"a character reference", "<species id=\"A\" name=\"&#65;TP\" compartment=\"c\"/>",
+         "<species id=\"A\" name=\"&#65;TP\" compartment=\"c\"/>", "", "\n"},
+        {"a reference to a character XML forbids", "<species id=\"A\" name=\"&#1;TP\" compartment=\"c\"/>",
+         "name=\"\xEF\xBF\xBDTP\"", "&#1;", "\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -311,7 +311,8 @@ TEST(SbmlReader, CasesFileFields) {
     const Reaction& r = model.reactions.at("R_default");
     EXPECT_EQ(r.name, "no reversible attribute");
     EXPECT_TRUE(r.reversible);
-    EXPECT_EQ(r.reactants, (std::map<std::string, double>{{"S_plain", 1.0}, {"S_one", 25.0}}));
+    // S_plain stands twice among the reactants: SBML and other tools read the sum.
+    EXPECT_EQ(r.reactants, (std::map<std::string, double>{{"S_plain", 8.0}, {"S_one", 25.0}}));
     EXPECT_EQ(r.products, (std::map<std::string, double>{{"S_plain", 3.0}, {"S_two", 0.0}}));
     EXPECT_EQ(r.lower_bound, -std::numeric_limits<double>::infinity());
     EXPECT_EQ(r.upper_bound, std::numeric_limits<double>::infinity());

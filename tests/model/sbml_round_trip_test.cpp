@@ -48,8 +48,9 @@ TEST(SbmlRoundTrip, Table) {
     const std::vector<Row> rows{
         {"closed reaction",
          sbml("<species id=\"A\" name=\"A\"/>", bounds("0", "0")),
-         {"<parameter id=\"LOWER_BOUND\" value=\"0\" />", "<parameter id=\"UPPER_BOUND\" value=\"0\" />",
-          "<ci> FLUX_VALUE </ci>", "<parameter id=\"FLUX_VALUE\" value=\"0\" />"},
+         // Unchanged, the reaction is written as read: nothing added.
+         {"<kineticLaw><listOfParameters><parameter id=\"LOWER_BOUND\" value=\"0\"/><parameter "
+          "id=\"UPPER_BOUND\" value=\"0\"/></listOfParameters></kineticLaw>"},
          [](const FBA_model& m) {
              EXPECT_EQ(m.reactions.at("R").lower_bound, 0.0);
              EXPECT_EQ(m.reactions.at("R").upper_bound, 0.0);

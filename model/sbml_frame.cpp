@@ -1,0 +1,443 @@
+#include "model/sbml_kept.h"
+#include "model/sbml_references.h"
+#include "model/sbml_text.h"
+#include "model/sbml_write.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+// A save of a model read from a file writes the file's kept text back with only the elements that
+// changed since reading written anew.
+
+namespace {
+
+const char* const list_names[3] = {"listOfCompartments", "listOfSpecies", "listOfReactions"};
+const char* const item_names[3] = {"compartment", "species", "reaction"};
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the blanks before at begin: a removed element takes its line with it.
+std::size_t blanks_before(const std::string& text, std::size_t at) {
+    while (at > 0 && is_space(text[at - 1])) {
+        --at;
+    }
+    return at;
+}
+
+std::string repeat(const std::string& piece, unsigned times) {
+    std::string text;
+    for (unsigned i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+template <typename Record> using Entry = std::pair<const std::string, Record>;
+
+// Which record now stands for each element read (null for those gone), and the records that stand
+// for none (new ones, in map order).
+template <typename Record> struct Claims {
+    std::vector<const Entry<Record>*> at;
+    std::vector<const Entry<Record>*> fresh;
+};
+
+template <typename Record>
+Claims<Record> claim(const std::map<std::string, Record>& records, const Kept_file::Record_list& list,
+                     const Kept_file& file) {
+    Claims<Record> claims;
+    claims.at.assign(list.items.size(), nullptr);
+    const auto ours = [&](const Entry<Record>& entry) {
+        const auto& kept = entry.second.kept;
+        return kept && kept->piece.text == file.text && kept->position < claims.at.size();
+    };
+    // A record under the id it was read with first; one that took its element over after a rename next.
+    for (const bool same_id : {true, false}) {
+        for (const auto& entry : records) {
+            if (ours(entry) && (entry.first == entry.second.kept->id) == same_id &&
+                claims.at[entry.second.kept->position] == nullptr) {
+                claims.at[entry.second.kept->position] = &entry;
+            }
+        }
+    }
+    for (const auto& entry : records) {
+        if (!ours(entry) || claims.at[entry.second.kept->position] != &entry) {
+            claims.fresh.push_back(&entry);
+        }
+    }
+    return claims;
+}
+
+template <typename Record>
+void note_changes(const Claims<Record>& claims, const std::map<std::string, Record>& records,
+                  const Kept_file::Record_list& list, int kind, Id_changes& changes) {
+    for (std::size_t position = 0; position < claims.at.size(); ++position) {
+        if (const Entry<Record>* entry = claims.at[position]) {
+            if (entry->first != entry->second.kept->id) {
+                changes.renamed[kind][entry->second.kept->id] = entry->first;
+            }
+        } else if (records.count(list.ids[position]) == 0) {
+            changes.gone[kind].insert(list.ids[position]);
+        }
+    }
+}
+
+// An id as read, after the model's changes: renamed, or empty when gone.
+std::string followed(const Id_changes& changes, int kind, const std::string& id) {
+    const auto renamed = changes.renamed[kind].find(id);
+    if (renamed != changes.renamed[kind].end()) {
+        return renamed->second;
+    }
+    return changes.gone[kind].count(id) != 0 ? std::string() : id;
+}
+
+// The fields as read, with the ids they name after the model's changes.
+Compartment as_read(const Kept_element<Compartment>& kept, const Id_changes& changes) {
+    Compartment compartment = compartment_of_key(kept.fields);
+    compartment.outside = followed(changes, kind_compartment, compartment.outside);
+    return compartment;
+}
+
+Species as_read(const Kept_element<Species>& kept, const Id_changes& changes) {
+    Species species = species_of_key(kept.fields);
+    species.compartment = followed(changes, kind_compartment, species.compartment);
+    return species;
+}
+
+Reaction as_read(const Kept_element<Reaction>& kept, const Id_changes& changes) {
+    Reaction reaction = reaction_of_key(kept.fields);
+    for (auto* side : {&reaction.reactants, &reaction.products}) {
+        std::map<std::string, double> now;
+        for (const auto& entry : *side) {
+            const std::string id = followed(changes, kind_species, entry.first);
+            if (!id.empty()) {
+                now[id] += entry.second;
+            }
+        }
+        side->swap(now);
+    }
+    return reaction;
+}
+
+void write_record(pugi::xml_node node, const std::string& id, const Compartment& record, const Compartment* read,
+                  Xml_texts& texts, bool) {
+    write_compartment(node, id, record, read, texts);
+}
+
+void write_record(pugi::xml_node node, const std::string& id, const Species& record, const Species* read,
+                  Xml_texts& texts, bool) {
+    write_species(node, id, record, read, texts);
+}
+
+void write_record(pugi::xml_node node, const std::string& id, const Reaction& record, const Reaction* read,
+                  Xml_texts& texts, bool children_as_read) {
+    write_reaction(node, id, record, read, texts, children_as_read);
+}
+
+pugi::xml_node first_element(const pugi::xml_node& parent) {
+    for (const pugi::xml_node& child : parent.children()) {
+        if (child.type() == pugi::node_element) {
+            return child;
+        }
+    }
+    return pugi::xml_node();
+}
+
+// The start tag of the element at span, changed by change and written again.
+std::string changed_start_tag(const std::string& text, const Xml_span& span,
+                              const std::function<void(pugi::xml_node&)>& change) {
+    std::string tag = text.substr(span.start, span.open_end - span.start);
+    const bool empty = span.is_empty_tag();
+    if (!empty) {
+        tag.insert(tag.size() - 1, "/");
+    }
+    pugi::xml_document document;
+    if (!document.load_buffer(tag.data(), tag.size(), parse_options, pugi::encoding_utf8)) {
+        return text.substr(span.start, span.open_end - span.start);
+    }
+    pugi::xml_node node = first_element(document);
+    change(node);
+    std::string printed;
+    String_writer writer(printed);
+    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    if (!empty) {
+        const std::size_t close = printed.rfind("/>");
+        std::size_t cut = close;
+        while (cut > 0 && printed[cut - 1] == ' ') {
+            --cut;
+        }
+        printed = printed.substr(0, cut) + ">";
+    }
+    return printed;
+}
+
+class Frame_edits {
+  public:
+    Frame_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts, std::vector<std::string>& dangling)
+        : model_(model), file_(file), text_(*file.text), texts_(texts), dangling_(dangling),
+          name_([&texts](const std::string& id) { return texts.id(id); }) {}
+
+    std::vector<Text_edit> run() {
+        const Claims<Compartment> compartments =
+            claim(model_.compartments, file_.lists[kind_compartment], file_);
+        const Claims<Species> species = claim(model_.species, file_.lists[kind_species], file_);
+        const Claims<Reaction> reactions = claim(model_.reactions, file_.lists[kind_reaction], file_);
+        note_changes(compartments, model_.compartments, file_.lists[kind_compartment], kind_compartment, changes_);
+        note_changes(species, model_.species, file_.lists[kind_species], kind_species, changes_);
+        note_changes(reactions, model_.reactions, file_.lists[kind_reaction], kind_reaction, changes_);
+        has_changes_ = !changes_.empty();
+
+        edit_model();
+        edit_unit();
+        edit_records(kind_compartment, compartments);
+        edit_records(kind_species, species);
+        edit_records(kind_reaction, reactions);
+        edit_referrers();
+        std::stable_sort(edits_.begin(), edits_.end(), [](const Text_edit& a, const Text_edit& b) {
+            return a.start < b.start || (a.start == b.start && a.end < b.end);
+        });
+        return std::move(edits_);
+    }
+
+  private:
+    void edit_model() {
+        if (file_.repaired_outside) {
+            texts_.repaired();
+        }
+        const std::string& id = model_.model_id;
+        const bool as_read = id == file_.model_id;
+        const bool has_id = !id.empty() && !(as_read && id == "nan");
+        std::string written = has_id ? texts_.id(id) : std::string();
+        if (!as_read || (has_id && written != id)) {
+            edits_.push_back({file_.model.start, file_.model.open_end,
+                              changed_start_tag(text_, file_.model, [&](pugi::xml_node& node) {
+                                  if (has_id) {
+                                      place_attribute(node, "id", written, {});
+                                  } else {
+                                      node.remove_attribute("id");
+                                  }
+                              })});
+        }
+        texts_.element("model", id, written);
+    }
+
+    void edit_unit() {
+        const std::string& unit = model_.flux_unit;
+        if (unit.empty() || (unit == file_.flux_unit && (unit == "nan" || texts_.is_written_as_it_is(unit)))) {
+            return;
+        }
+        if (unit == "nan" && !file_.has_unit) {
+            return;
+        }
+        const std::string written = texts_.id(unit);
+        const std::string level(file_.indent);
+        if (file_.has_unit) {
+            edits_.push_back({file_.unit.start, file_.unit.open_end,
+                              changed_start_tag(text_, file_.unit, [&](pugi::xml_node& node) {
+                                  place_attribute(node, "id", written, {});
+                              })});
+        } else {
+            pugi::xml_document document;
+            pugi::xml_node definition = document.append_child("unitDefinition");
+            definition.append_attribute("id") = written.c_str();
+            const std::string element = print_element(definition, record_depth, file_.indent, file_.newline);
+            if (file_.has_unit_list && !file_.unit_list.is_empty_tag()) {
+                const std::size_t at = blanks_before(text_, file_.unit_list.close_start);
+                edits_.push_back({at, at, file_.newline + repeat(level, 3) + element});
+            } else {
+                const std::string list = "<listOfUnitDefinitions>" + file_.newline + repeat(level, 3) + element +
+                                         file_.newline + repeat(level, 2) + "</listOfUnitDefinitions>";
+                if (file_.has_unit_list) {
+                    edits_.push_back({file_.unit_list.start, file_.unit_list.end, list});
+                } else {
+                    const std::size_t at = first_list_start();
+                    edits_.push_back({at, at, list + file_.newline + repeat(level, 2)});
+                }
+            }
+        }
+        texts_.element("unitDefinition", unit, written);
+    }
+
+    // Where a list the model lacks goes: before the first list of records.
+    std::size_t first_list_start() const {
+        std::size_t at = file_.model.close_start;
+        for (const auto& list : file_.lists) {
+            if (list.present) {
+                at = std::min(at, list.span.start);
+            }
+        }
+        return at;
+    }
+
+    template <typename Record> void edit_records(int kind, const Claims<Record>& claims) {
+        const Kept_file::Record_list& list = file_.lists[kind];
+        std::size_t gone = 0;
+        for (const auto* entry : claims.at) {
+            gone += entry == nullptr ? 1 : 0;
+        }
+        // A list of compartments left empty goes (SBML wants none empty); the reader needs the others.
+        if (kind == kind_compartment && list.present && gone > 0 && gone == list.elements && claims.fresh.empty()) {
+            edits_.push_back({blanks_before(text_, list.span.start), list.span.end, std::string()});
+            return;
+        }
+        for (std::size_t position = 0; position < claims.at.size(); ++position) {
+            const Xml_span& span = list.items[position];
+            if (const Entry<Record>* entry = claims.at[position]) {
+                edit_record(kind, *entry, span);
+            } else {
+                edits_.push_back({blanks_before(text_, span.start), span.end, std::string()});
+            }
+        }
+        if (claims.fresh.empty()) {
+            return;
+        }
+        std::string added;
+        for (const Entry<Record>* entry : claims.fresh) {
+            pugi::xml_document document;
+            pugi::xml_node node = document.append_child(item_names[kind]);
+            write_record(node, entry->first, entry->second, nullptr, texts_, false);
+            added += file_.newline + repeat(file_.indent, record_depth) +
+                     print_element(node, record_depth, file_.indent, file_.newline);
+        }
+        const std::string close = file_.newline + repeat(file_.indent, record_depth - 1);
+        if (!list.present) {
+            const std::size_t at = first_list_start();
+            edits_.push_back({at, at,
+                              std::string("<") + list_names[kind] + ">" + added + close + "</" + list_names[kind] +
+                                  ">" + close});
+        } else if (list.span.is_empty_tag()) {
+            std::string open = text_.substr(list.span.start, list.span.end - list.span.start - 2);
+            while (!open.empty() && is_space(open.back())) {
+                open.pop_back();
+            }
+            edits_.push_back({list.span.start, list.span.end,
+                              open + ">" + added + close + "</" + list_names[kind] + ">"});
+        } else {
+            const std::size_t at = blanks_before(text_, list.span.close_start);
+            edits_.push_back({std::max(at, list.span.open_end), std::max(at, list.span.open_end), added});
+        }
+    }
+
+    template <typename Record> void edit_record(int kind, const Entry<Record>& entry, const Xml_span& span) {
+        const Record& record = entry.second;
+        const Kept_element<Record>& kept = *record.kept;
+        if (kept.repaired) {
+            texts_.repaired();
+        }
+        const bool as_it_was = kept.exact && entry.first == kept.id && field_key(record) == kept.fields &&
+                               texts_.is_written_as_it_is(entry.first) && ids_written_as_they_are(record, texts_) &&
+                               !(has_changes_ && changes_.touches(kept.refs));
+        if (as_it_was) {
+            texts_.element(item_names[kind], entry.first, entry.first);
+            return;
+        }
+        pugi::xml_document document;
+        const std::string_view xml = kept.xml();
+        pugi::xml_node node;
+        if (document.load_buffer(xml.data(), xml.size(), parse_options, pugi::encoding_utf8)) {
+            node = first_element(document);
+        }
+        if (!node) {
+            document.reset();
+            node = document.append_child(item_names[kind]);
+        }
+        for_each_id_attribute(node, [this](pugi::xml_attribute& attribute) {
+            const auto raw = file_.raw_ids.find(attribute.value());
+            if (raw != file_.raw_ids.end()) {
+                attribute.set_value(raw->second.c_str());
+            }
+        });
+        std::vector<std::string> gone;
+        follow_changes(node, changes_, name_, gone);
+        const Record read = as_read(kept, changes_);
+        // The element of a file of another level holds the attributes as read, not the children.
+        write_record(node, entry.first, record, &read, texts_, kept.exact);
+        if (!file_.raw_ids.empty()) {
+            // Ids the fields do not hold (references the reader skipped) as any other id.
+            for_each_id_attribute(node, [this](pugi::xml_attribute& attribute) {
+                std::string value = attribute.value();
+                if (make_xml_text(value)) {
+                    attribute.set_value(texts_.id(attribute.value()).c_str());
+                }
+            });
+        }
+        edits_.push_back({span.start, span.end, print_element(node, record_depth, file_.indent, file_.newline)});
+        for (const std::string& id : gone) {
+            dangling_.push_back(std::string(item_names[kind]) + " " + entry.first + " names " + id +
+                                ", which is no longer in the model");
+        }
+    }
+
+    // A rule, assignment, event or constraint named for the user.
+    static std::string describe(const pugi::xml_node& node, std::size_t index) {
+        const std::string kind = node.name();
+        for (const char* target : {"variable", "symbol"}) {
+            if (const pugi::xml_attribute attribute = node.attribute(target)) {
+                return kind + " for " + attribute.value();
+            }
+        }
+        if (const pugi::xml_attribute id = node.attribute("id")) {
+            return kind + " " + id.value();
+        }
+        return kind + " " + std::to_string(index + 1);
+    }
+
+    void edit_referrers() {
+        if (!has_changes_) {
+            return;
+        }
+        for (const Kept_file::Referrer_list& list : file_.referrers) {
+            std::vector<Text_edit> edits;
+            std::size_t removed = 0;
+            for (const Kept_file::Referrer& item : list.items) {
+                if (!changes_.touches(item.refs)) {
+                    continue;
+                }
+                pugi::xml_document document;
+                const std::string piece = text_.substr(item.span.start, item.span.end - item.span.start);
+                if (!document.load_buffer(piece.data(), piece.size(), parse_options, pugi::encoding_utf8)) {
+                    continue;
+                }
+                pugi::xml_node node = first_element(document);
+                std::vector<std::string> gone;
+                const Follow_result result = follow_changes(node, changes_, name_, gone);
+                if (result == Follow_result::remove) {
+                    ++removed;
+                    edits.push_back({blanks_before(text_, item.span.start), item.span.end, std::string()});
+                    continue;
+                }
+                if (result == Follow_result::changed) {
+                    edits.push_back(
+                        {item.span.start, item.span.end, print_element(node, record_depth, file_.indent, file_.newline)});
+                }
+                for (const std::string& id : gone) {
+                    dangling_.push_back(describe(node, item.index) + " names " + id + ", which is no longer in the model");
+                }
+            }
+            if (removed > 0 && removed == list.elements) {
+                edits_.push_back({blanks_before(text_, list.span.start), list.span.end, std::string()});
+            } else {
+                edits_.insert(edits_.end(), edits.begin(), edits.end());
+            }
+        }
+    }
+
+    const FBA_model& model_;
+    const Kept_file& file_;
+    const std::string& text_;
+    Xml_texts& texts_;
+    std::vector<std::string>& dangling_;
+    std::function<std::string(const std::string&)> name_;
+    Id_changes changes_;
+    bool has_changes_ = false;
+    std::vector<Text_edit> edits_;
+};
+
+} // namespace
+
+std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
+                                       std::vector<std::string>& dangling) {
+    return Frame_edits(model, file, texts, dangling).run();
+}

@@ -1,0 +1,233 @@
+#include "model/sbml_kept.h"
+
+#include "model/sbml_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+
+// Tells what a save of another level leaves out: the reader's records keep their notes,
+// annotations and metaids and the fields the program reads; everything else goes.
+class Loss_count {
+  public:
+    // One element or attribute, counted under the prefix of its name.
+    void add(const char* name, std::size_t count = 1) {
+        const std::string prefix = prefix_of(name);
+        Group& group = groups_[prefix];
+        if (group.count == 0) {
+            order_.push_back(prefix);
+        }
+        group.count += count;
+        if (std::find(group.names.begin(), group.names.end(), name) != group.names.end()) {
+            return;
+        }
+        if (group.names.size() < 6) {
+            group.names.emplace_back(name);
+        } else {
+            group.more = true;
+        }
+    }
+    // Everything under node, node included, counted under node's name.
+    void add_all(const pugi::xml_node& node) {
+        std::size_t count = 0;
+        for (pugi::xml_node at = node; at; at = next_in_tree(at, node)) {
+            if (at.type() == pugi::node_element) {
+                ++count;
+                for (const pugi::xml_attribute& attribute : at.attributes()) {
+                    count += is_declaration(attribute.name()) ? 0 : 1;
+                }
+            }
+        }
+        add(node.name(), count);
+    }
+    void add_attributes(const pugi::xml_node& node, std::initializer_list<const char*> kept) {
+        for (const pugi::xml_attribute& attribute : node.attributes()) {
+            const char* name = attribute.name();
+            if (!is_one_of(name, kept) && !is_declaration(name)) {
+                add(name);
+            }
+        }
+    }
+    std::string text() const {
+        std::string out;
+        for (const std::string& prefix : order_) {
+            const Group& group = groups_.at(prefix);
+            out +=
+                "\n- " + std::to_string(group.count) +
+                (prefix.empty() ? std::string(" without a prefix (") : " with the prefix " + prefix + ": (");
+            for (std::size_t i = 0; i < group.names.size(); ++i) {
+                out += (i > 0 ? ", " : "") + group.names[i];
+            }
+            out += group.more ? ", ...)" : ")";
+        }
+        return out;
+    }
+
+  private:
+    struct Group {
+        std::size_t count = 0;
+        std::vector<std::string> names;
+        bool more = false;
+    };
+    static bool is_declaration(const char* name) {
+        return std::strcmp(name, "xmlns") == 0 || std::strncmp(name, "xmlns:", 6) == 0;
+    }
+    std::map<std::string, Group> groups_;
+    std::vector<std::string> order_;
+};
+
+bool is_note(const pugi::xml_node& node) {
+    return node.type() == pugi::node_element && is_one_of(node.name(), {"notes", "annotation"});
+}
+
+void count_reference_losses(const pugi::xml_node& list, Loss_count& losses) {
+    losses.add_attributes(list, {});
+    for (const pugi::xml_node& child : list.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        if (std::strcmp(child.name(), "speciesReference") != 0) {
+            losses.add_all(child);
+            continue;
+        }
+        losses.add_attributes(child, {"species", "stoichiometry"});
+        for (const pugi::xml_node& inner : child.children()) {
+            losses.add_all(inner);
+        }
+    }
+}
+
+void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
+    losses.add_attributes(law, {});
+    for (const pugi::xml_node& child : law.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        if (std::strcmp(child.name(), "listOfParameters") != 0) {
+            losses.add_all(child);
+            continue;
+        }
+        for (const pugi::xml_node& parameter : child.children()) {
+            const bool read = parameter.type() == pugi::node_element &&
+                              std::strcmp(parameter.name(), "parameter") == 0 &&
+                              is_one_of(parameter.attribute("id").value(),
+                                        {"LOWER_BOUND", "UPPER_BOUND", "OBJECTIVE_COEFFICIENT"});
+            if (read) {
+                losses.add_attributes(parameter, {"id", "value"});
+                for (const pugi::xml_node& inner : parameter.children()) {
+                    losses.add_all(inner);
+                }
+            } else {
+                losses.add_all(parameter);
+            }
+        }
+    }
+}
+
+void count_record_losses(const pugi::xml_node& record, Loss_count& losses) {
+    for (const pugi::xml_attribute& attribute : record.attributes()) {
+        if (!kept_in_notes_only(record.name(), attribute.name()) &&
+            std::strcmp(attribute.name(), "xmlns") != 0 && std::strncmp(attribute.name(), "xmlns:", 6) != 0) {
+            losses.add(attribute.name());
+        }
+    }
+    const bool reaction = std::strcmp(record.name(), "reaction") == 0;
+    for (const pugi::xml_node& child : record.children()) {
+        if (child.type() != pugi::node_element || is_note(child)) {
+            continue;
+        }
+        if (reaction && is_one_of(child.name(), {"listOfReactants", "listOfProducts"})) {
+            count_reference_losses(child, losses);
+        } else if (reaction && std::strcmp(child.name(), "kineticLaw") == 0) {
+            count_law_losses(child, losses);
+        } else {
+            losses.add_all(child);
+        }
+    }
+}
+
+} // namespace
+
+std::string describe_losses(const pugi::xml_node& sbml) {
+    Loss_count losses;
+    losses.add_attributes(sbml, {"level", "version"});
+    const pugi::xml_node model = sbml.child("model");
+    const pugi::xml_node lists[] = {model.child("listOfCompartments"), model.child("listOfSpecies"),
+                                    model.child("listOfReactions")};
+    const char* const items[] = {"compartment", "species", "reaction"};
+    for (const pugi::xml_node& child : sbml.children()) {
+        if (child.type() == pugi::node_element && child != model) {
+            losses.add_all(child);
+        }
+    }
+    losses.add_attributes(model, {"id", "metaid"});
+    for (const pugi::xml_node& part : model.children()) {
+        if (part.type() != pugi::node_element || is_note(part)) {
+            continue;
+        }
+        int list = -1;
+        for (int i = 0; i < 3; ++i) {
+            list = part == lists[i] ? i : list;
+        }
+        if (list < 0) {
+            losses.add_all(part);
+            continue;
+        }
+        losses.add_attributes(part, {});
+        for (const pugi::xml_node& record : part.children()) {
+            if (record.type() != pugi::node_element) {
+                continue;
+            }
+            if (std::strcmp(record.name(), items[list]) == 0) {
+                count_record_losses(record, losses);
+            } else {
+                losses.add_all(record);
+            }
+        }
+    }
+    const std::string level = sbml.attribute("level").value();
+    const std::string version = sbml.attribute("version").value();
+    std::string text =
+        "The file is SBML Level " + (level.empty() ? std::string("?") : level) + " Version " +
+        (version.empty() ? std::string("?") : version) +
+        ". A save writes SBML Level 2 Version 1 with the compartments, species and reactions as "
+        "this program reads them, and their notes, annotations and metaids.";
+    const std::string lost = losses.text();
+    if (!lost.empty()) {
+        text += "\nNot kept, as elements and attributes counted with what they hold:" + lost;
+    }
+    return text;
+}
+
+void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids) {
+    const auto add = [&ids](const pugi::xml_node& node) {
+        if (const pugi::xml_attribute id = node.attribute("id")) {
+            ids.insert(id.value());
+        }
+    };
+    const std::pair<const char*, const char*> lists[] = {{"listOfFunctionDefinitions", "functionDefinition"},
+                                                         {"listOfCompartmentTypes", "compartmentType"},
+                                                         {"listOfSpeciesTypes", "speciesType"},
+                                                         {"listOfParameters", "parameter"},
+                                                         {"listOfEvents", "event"}};
+    for (const auto& list : lists) {
+        for (const pugi::xml_node& node : model.children(list.first)) {
+            for (const pugi::xml_node& item : node.children(list.second)) {
+                add(item);
+            }
+        }
+    }
+    // Species references have ids of the model's name space from Level 2 Version 2 on.
+    for (const pugi::xml_node& reaction : model.child("listOfReactions").children("reaction")) {
+        for (const char* side : {"listOfReactants", "listOfProducts", "listOfModifiers"}) {
+            for (const pugi::xml_node& reference : reaction.child(side).children()) {
+                if (reference.type() == pugi::node_element) {
+                    add(reference);
+                }
+            }
+        }
+    }
+}
+

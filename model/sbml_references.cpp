@@ -1,0 +1,224 @@
+#include "model/sbml_references.h"
+
+#include "model/fba_model.h"
+#include "model/sbml_kept.h"
+#include "model/sbml_text.h"
+
+#include <cstring>
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The id a ci element names: its text without the blanks around it.
+std::string ci_id(const pugi::xml_node& ci, std::size_t* first = nullptr, std::size_t* size = nullptr) {
+    const std::string text = ci.child_value();
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_space(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && is_space(text[end - 1])) {
+        --end;
+    }
+    if (first != nullptr) {
+        *first = begin;
+    }
+    if (size != nullptr) {
+        *size = end - begin;
+    }
+    return text.substr(begin, end - begin);
+}
+
+// Whether id is one of the parameters of a kinetic law around node (below top): inside that law the
+// name is the parameter's, not a model id.
+bool is_law_parameter(const pugi::xml_node& node, const pugi::xml_node& top, const std::string& id) {
+    for (pugi::xml_node at = node.parent(); at && at != top.parent(); at = at.parent()) {
+        if (std::strcmp(at.name(), "kineticLaw") != 0) {
+            continue;
+        }
+        for (const char* list : {"listOfParameters", "listOfLocalParameters"}) {
+            for (const pugi::xml_node& parameter : at.child(list).children()) {
+                if (parameter.type() == pugi::node_element && id == parameter.attribute("id").value()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+// The attribute of node that names another element, with the kinds it may name; null for none.
+const char* reference_attribute(const pugi::xml_node& node, const pugi::xml_node& top, std::vector<int>& kinds) {
+    const char* name = node.name();
+    if (std::strcmp(name, "speciesReference") == 0 || std::strcmp(name, "modifierSpeciesReference") == 0) {
+        kinds = {kind_species};
+        return "species";
+    }
+    if (is_one_of(name, {"assignmentRule", "rateRule", "eventAssignment"})) {
+        kinds = {kind_species, kind_compartment};
+        return "variable";
+    }
+    if (std::strcmp(name, "initialAssignment") == 0) {
+        kinds = {kind_species, kind_compartment};
+        return "symbol";
+    }
+    // A record's own references to compartments.
+    if (node == top && std::strcmp(name, "species") == 0) {
+        kinds = {kind_compartment};
+        return "compartment";
+    }
+    if (node == top && std::strcmp(name, "compartment") == 0) {
+        kinds = {kind_compartment};
+        return "outside";
+    }
+    return nullptr;
+}
+
+// The node after node in document order below top, past node's own children.
+pugi::xml_node next_past(const pugi::xml_node& node, const pugi::xml_node& top) {
+    pugi::xml_node at = node;
+    while (at != top && !at.next_sibling()) {
+        at = at.parent();
+    }
+    return at == top ? pugi::xml_node() : at.next_sibling();
+}
+
+} // namespace
+
+void collect_references(const pugi::xml_node& element, std::vector<std::string>& ids) {
+    std::vector<int> kinds;
+    for (pugi::xml_node node = element; node; node = next_in_tree(node, element)) {
+        if (node.type() != pugi::node_element) {
+            continue;
+        }
+        if (std::strcmp(node.name(), "ci") == 0) {
+            const std::string id = ci_id(node);
+            if (!id.empty() && !is_law_parameter(node, element, id)) {
+                ids.push_back(id);
+            }
+            continue;
+        }
+        const char* attribute = reference_attribute(node, element, kinds);
+        // A record's species references and its compartment are its fields.
+        const bool field = std::strcmp(node.name(), "speciesReference") == 0 ||
+                           (node == element && is_one_of(node.name(), {"species", "compartment"}));
+        if (attribute != nullptr && !field) {
+            ids.push_back(node.attribute(attribute).value());
+        }
+    }
+}
+
+bool Id_changes::empty() const {
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!renamed[kind].empty() || !gone[kind].empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Id_changes::touches(const std::vector<std::string>& ids) const {
+    for (const std::string& id : ids) {
+        for (int kind = 0; kind < 3; ++kind) {
+            if (renamed[kind].count(id) != 0 || gone[kind].count(id) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
+                             const std::function<std::string(const std::string&)>& name,
+                             std::vector<std::string>& dangling) {
+    bool changed = false;
+    std::vector<pugi::xml_node> removed;
+    std::vector<int> kinds;
+    for (pugi::xml_node node = element; node;) {
+        if (node.type() != pugi::node_element) {
+            node = next_in_tree(node, element);
+            continue;
+        }
+        if (std::strcmp(node.name(), "ci") == 0) {
+            std::size_t first = 0;
+            std::size_t size = 0;
+            const std::string id = ci_id(node, &first, &size);
+            if (!id.empty() && !is_law_parameter(node, element, id)) {
+                bool renamed = false;
+                bool gone = false;
+                for (int kind : {kind_species, kind_compartment, kind_reaction}) {
+                    const auto found = changes.renamed[kind].find(id);
+                    if (found != changes.renamed[kind].end()) {
+                        std::string text = node.child_value();
+                        text.replace(first, size, name(found->second));
+                        node.text().set(text.c_str());
+                        renamed = true;
+                        changed = true;
+                        break;
+                    }
+                    gone = gone || changes.gone[kind].count(id) != 0;
+                }
+                if (!renamed && gone) {
+                    dangling.push_back(id);
+                }
+            }
+            node = next_in_tree(node, element);
+            continue;
+        }
+        const char* attribute_name = reference_attribute(node, element, kinds);
+        pugi::xml_attribute attribute = attribute_name != nullptr ? node.attribute(attribute_name) : pugi::xml_attribute();
+        bool remove = false;
+        if (attribute) {
+            const std::string id = attribute.value();
+            for (int kind : kinds) {
+                const auto found = changes.renamed[kind].find(id);
+                if (found != changes.renamed[kind].end()) {
+                    attribute.set_value(name(found->second).c_str());
+                    changed = true;
+                    break;
+                }
+                if (changes.gone[kind].count(id) != 0) {
+                    // A record's compartment that is gone is left out; anything else naming it goes.
+                    if (node == element && is_one_of(node.name(), {"species", "compartment"})) {
+                        node.remove_attribute(attribute);
+                        changed = true;
+                    } else {
+                        remove = true;
+                    }
+                    break;
+                }
+            }
+        }
+        if (remove && node == element) {
+            return Follow_result::remove;
+        }
+        if (remove) {
+            removed.push_back(node);
+            node = next_past(node, element);
+            continue;
+        }
+        node = next_in_tree(node, element);
+    }
+    for (pugi::xml_node node : removed) {
+        pugi::xml_node parent = node.parent();
+        parent.remove_child(node);
+        changed = true;
+        // A list left without elements goes; an event without assignments goes with it.
+        while (parent != element && std::strncmp(parent.name(), "listOf", 6) == 0 && !parent.find_child([](const pugi::xml_node& child) {
+                   return child.type() == pugi::node_element;
+               })) {
+            const bool assignments = std::strcmp(parent.name(), "listOfEventAssignments") == 0;
+            pugi::xml_node above = parent.parent();
+            above.remove_child(parent);
+            if (assignments && above == element) {
+                return Follow_result::remove;
+            }
+            parent = above;
+        }
+    }
+    return changed ? Follow_result::changed : Follow_result::unchanged;
+}

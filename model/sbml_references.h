@@ -1,0 +1,44 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// The ids that kept elements name, and how a save makes them follow the model's renames and
+// deletions.
+
+// Adds the ids that element names outside the fields a record holds: the species of modifiers, the
+// ids in math (but those of a kinetic law's own parameters inside that law), and the targets of
+// rules, initial assignments and event assignments.
+void collect_references(const pugi::xml_node& element, std::vector<std::string>& ids);
+
+// What became of the compartments, species and reactions of the file, by kind (the order of
+// Record_kind_index): renamed (id as read to id now) or gone from the model.
+struct Id_changes {
+    std::map<std::string, std::string> renamed[3];
+    std::set<std::string> gone[3];
+
+    bool empty() const;
+    // Whether any of ids was renamed or is gone.
+    bool touches(const std::vector<std::string>& ids) const;
+};
+
+// What following the changes did to an element.
+enum class Follow_result {
+    unchanged,
+    changed,
+    remove, // its target is gone: the element goes too
+};
+
+// Makes element (a record's or a rule's, assignment's, event's or constraint's) follow the changes:
+// renamed ids are renamed, species references and modifiers of species that are gone go, and so do
+// event assignments whose target is gone (an event left with none goes, and so does a list left
+// empty). name gives the id to write for a model id. The ids of math that are gone are added to
+// dangling.
+Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
+                             const std::function<std::string(const std::string&)>& name,
+                             std::vector<std::string>& dangling);
