@@ -108,13 +108,21 @@ int Main_layout::dispatch(ALLEGRO_DISPLAY* target, int code, double x, double y,
     const int count = static_cast<int>(children.size());
     if (focus >= count)
         focus = -1;
-    if (focus >= 0)
-        return children[focus]->handle(target, code, x, y, dz, &focus, &press_kind, focus, key);
     // Callbacks run inside a child may switch the mode: a child shown by this very event does not
     // receive it, and once a child took the focus the event is its own.
     std::vector<bool> shown(count);
     for (int i = 0; i < count; ++i)
         shown[i] = children[i]->visible;
+    if (focus >= 0) {
+        const Text_input<Vistrel>* typed = typed_input();
+        const bool press = code == input_left_down || code == input_right_down;
+        const bool ends_typing = typed != nullptr && press && !typed->owns_press(x, y);
+        const int result = children[focus]->handle(target, code, x, y, dz, &focus, &press_kind, focus, key);
+        // The field has taken its text in by now. The press that ended the typing also acts where
+        // it was made, as with no field typed into, unless a widget of the same child took it.
+        if (!ends_typing || focus != -1)
+            return result;
+    }
     for (int i = count - 1; i >= 0; --i) {
         if (!shown[i] || !children[i]->visible)
             continue;
@@ -199,12 +207,16 @@ bool Main_layout::validate_current() {
 }
 
 bool Main_layout::text_input_focused() const {
+    return typed_input() != nullptr;
+}
+
+const Text_input<Vistrel>* Main_layout::typed_input() const {
     if (focus < 0 || focus >= static_cast<int>(children.size()) || !children[focus]->visible)
-        return false;
+        return nullptr;
     if (focus == menu_bar_child)
-        return menu_bar->input_active && !menu_bar->bar_open;
+        return menu_bar->typed_input();
     const int form_child = focus - first_form_child;
-    return form_child >= 0 && form_child < form_count && forms[form_child]->typing();
+    return form_child >= 0 && form_child < form_count ? forms[form_child]->typed_input() : nullptr;
 }
 
 void Main_layout::canvas_rect(double& x1, double& y1, double& x2, double& y2) const {

@@ -74,6 +74,9 @@ class Main_layout {
     void canvas_rect(double& x1, double& y1, double& x2, double& y2) const;
 
   private:
+    // The shown text input that has the keys, or null.
+    const Text_input<Vistrel>* typed_input() const;
+    // A press that ends the typing of a text input goes on to what lies under it.
     int dispatch(ALLEGRO_DISPLAY* display, int code, double x, double y, double dz, int key);
     // Puts the shared edge of the canvas and the right pane at x = edge.
     void place(double edge);

@@ -82,6 +82,12 @@ template <class T> class Input_list : public Area {
     // A cell has the keys.
     bool typing() const { return inner_focus >= 2; }
 
+    // The cell that has the keys, or null.
+    Text_input<T>* typed_cell() const {
+        const int cell = inner_focus - 2;
+        return cell >= 0 && cell < static_cast<int>(cells.size()) ? cells[cell].get() : nullptr;
+    }
+
     // The cell being typed into stops, without a word to its owner.
     void stop_typing() {
         if (!typing())

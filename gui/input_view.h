@@ -144,6 +144,14 @@ template <class T> class Input_view : public Area {
     // A text field or a table cell of the form has the keys.
     bool typing() const { return focused_input() != nullptr || focused_table() != nullptr; }
 
+    // The text field or table cell that has the keys, or null.
+    Text_input<T>* typed_input() const {
+        if (Text_input<T>* input = focused_input())
+            return input;
+        const Input_list<T>* table = focused_table();
+        return table ? table->typed_cell() : nullptr;
+    }
+
     // The field or cell being typed into stops, without a word to the owners, and the form lets go
     // of the focus: for a form that is being hidden.
     void stop_typing() {

@@ -82,6 +82,13 @@ template <class T> class Panel : public Area {
         y2 = y1 + 2.0 * margin_y + first_row_height();
     }
 
+    // The text input that has the keys, or null.
+    Text_input<T>* typed_input() const {
+        if (bar_open || !input_active || active_input < 0 || active_input >= static_cast<int>(inputs.size()))
+            return nullptr;
+        return inputs[active_input].get();
+    }
+
     Input_style input_style() const {
         Input_style s;
         s.frame_width = 3.0;

@@ -237,8 +237,7 @@ template <class T> class Text_input : public Area {
         if (list_open)
             place_list(display, false);
         if (needs_focus) {
-            bool in_box = box_x1 <= x && x <= box_x2 && box_y1 <= y && y <= box_y2;
-            if (in_box && *focus == -1) {
+            if (in_box(x, y) && *focus == -1) {
                 if (code == input_left_down) {
                     editing = true;
                     *focus = own_index;
@@ -254,7 +253,7 @@ template <class T> class Text_input : public Area {
                     editing = false;
                     chosen = false;
                     *focus = -1;
-                } else if (drop_down_focus == -1 && code == input_left_down) {
+                } else if (drop_down_focus == -1 && ends_typing(code, x, y)) {
                     leave();
                     *focus = -1;
                 }
@@ -318,7 +317,29 @@ template <class T> class Text_input : public Area {
     double needed_width() override { return x2 - x1; }
     double needed_height() override { return y2 - y1; }
 
+    // While the input has the keys, a press here stays with it: in the box the typing goes on, on
+    // the open drop-down (its surround included) a choice is picked or the typing ends. A press
+    // anywhere else ends the typing and is for what lies under it.
+    bool owns_press(double x, double y) const { return in_box(x, y) || on_drop_down(x, y); }
+
   private:
+    bool in_box(double x, double y) const { return box_x1 <= x && x <= box_x2 && box_y1 <= y && y <= box_y2; }
+
+    bool on_drop_down(double x, double y) const {
+        if (!list_open || !drop_down)
+            return false;
+        return drop_down->x1 - list_gap <= x && x <= drop_down->x2 + list_gap && y2 <= y &&
+               y <= drop_down->y2 + list_gap;
+    }
+
+    // A left press off the box ends the typing, as one on the drop-down away from its choices does;
+    // a right press ends it only where the input does not own it.
+    bool ends_typing(int code, double x, double y) const {
+        if (code == input_left_down)
+            return !in_box(x, y);
+        return code == input_right_down && !owns_press(x, y);
+    }
+
     std::string ask_validation() {
         std::string io = request_validate_mark + text;
         if (text_callback)
@@ -326,7 +347,7 @@ template <class T> class Text_input : public Area {
         return io;
     }
 
-    // A press away from the choices ends editing.
+    // A press away from the box and the choices ends editing.
     void leave() {
         if (list_mode) {
             if (last_value != no_list_value && text == last_value)

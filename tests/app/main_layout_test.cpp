@@ -180,18 +180,196 @@ TEST_F(MainLayoutTest, FocusedCanvasGetsEveryCode) {
     EXPECT_EQ(send(input_mouse_moved, bar_x, y), resize_vertical_over);
 }
 
-TEST_F(MainLayoutTest, FormFieldBeingEditedTakesTheClickOnTheCanvas) {
+namespace {
+
+// The window's size on a 1920 x 1080 monitor: the search field lies on the display.
+class TypingLayoutTest : public MainLayoutTest {
+  protected:
+    TypingLayoutTest() {
+        width = 1728;
+        height = 972;
+    }
+
+    // Clicks into the field and types over what it shows.
+    void type_into(const Text_input<Vistrel>& field, const std::string& text) {
+        const double x = field.box_x1 + 10.0, y = (field.box_y1 + field.box_y2) / 2.0;
+        click(x, y);
+        std::string keys(16, '\b');
+        keys += text;
+        for (const char ch : keys)
+            send(input_key_char, x, y, 0.0, make_key(ch, 'n'));
+    }
+};
+
+} // namespace
+
+// A press that ends the typing stores what was typed first, then acts where it was made as it
+// would with no field typed into; a press in the field's own box keeps the typing going.
+TEST_F(TypingLayoutTest, PressThatEndsTheTypingAlsoActsWhereItWasMade) {
+    enum class Field { flux_ub, gene_cell, search };
+    enum class Target {
+        canvas_left,
+        canvas_right,
+        file_opener,
+        id_field,
+        search_field,
+        resize_bar,
+        cancel,
+        own_box
+    };
+    const struct {
+        const char* name;
+        Field field;
+        Target target;
+    } cases[] = {
+        {"left on the canvas", Field::flux_ub, Target::canvas_left},
+        {"right on the canvas", Field::flux_ub, Target::canvas_right},
+        {"File", Field::flux_ub, Target::file_opener},
+        {"an earlier field", Field::flux_ub, Target::id_field},
+        {"the search field", Field::flux_ub, Target::search_field},
+        {"the split bar", Field::flux_ub, Target::resize_bar},
+        {"Cancel", Field::flux_ub, Target::cancel},
+        {"its own box", Field::flux_ub, Target::own_box},
+        {"cell, right on the canvas", Field::gene_cell, Target::canvas_right},
+        {"cell, Cancel", Field::gene_cell, Target::cancel},
+        {"search, File", Field::search, Target::file_opener},
+        {"search, a form's field", Field::search, Target::id_field},
+        {"search, left on the canvas", Field::search, Target::canvas_left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main_layout& layout = build();
+        layout.set_mode(5, {0, 0, 1}); // Add Reaction with one "*Gene:" row
+        Input_view<Vistrel>& form = *layout.forms[4];
+        Edit_forms& buffers = owner->forms;
+        buffers.edit_reaction.upper_bound = 0.0;
+        buffers.gene_rows.clear();
+        Text_input<Vistrel>& field = c.field == Field::flux_ub     ? *form.inputs[4]
+                                     : c.field == Field::gene_cell ? *form.lists[2]->cells[0]
+                                                                   : *layout.menu_bar->inputs[0];
+        ASSERT_TRUE(c.field != Field::flux_ub || field.label == "Flux UB:");
+        const double field_x = field.box_x1 + 10.0, field_y = (field.box_y1 + field.box_y2) / 2.0;
+        type_into(field, "300");
+        ASSERT_TRUE(layout.text_input_focused());
+        ASSERT_EQ(field.text, "300");
+
+        const Text_input<Vistrel>& id_field = *form.inputs[0];
+        const Text_input<Vistrel>& search = *layout.menu_bar->inputs[0];
+        const Area& file = *layout.menu_bar->openers[0];
+        const Area& cancel = *form.buttons[1];
+        ASSERT_LT(cancel.y2, form.y2);
+        double x = 100.0, y = 300.0;
+        int code = input_left_down;
+        switch (c.target) {
+        case Target::canvas_right:
+            code = input_right_down;
+            break;
+        case Target::file_opener:
+            x = centre_x(file), y = centre_y(file);
+            break;
+        case Target::id_field:
+            x = id_field.box_x1 + 10.0, y = (id_field.box_y1 + id_field.box_y2) / 2.0;
+            break;
+        case Target::search_field:
+            x = search.box_x1 + 10.0, y = (search.box_y1 + search.box_y2) / 2.0;
+            break;
+        case Target::resize_bar:
+            x = centre_x(*layout.resize_bar);
+            break;
+        case Target::cancel:
+            x = centre_x(cancel), y = centre_y(cancel);
+            break;
+        case Target::own_box:
+            x = field_x, y = field_y;
+            break;
+        default:
+            break;
+        }
+        const int result = send(code, x, y);
+        if (c.target == Target::own_box) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(field.editing);
+            EXPECT_TRUE(layout.text_input_focused());
+            EXPECT_EQ(buffers.edit_reaction.upper_bound, 0.0); // nothing taken in yet
+            send(input_key_char, x, y, 0.0, make_key('5', 'n'));
+            EXPECT_EQ(field.text, "3005");
+            continue;
+        }
+        EXPECT_FALSE(field.editing);
+        // The field took its text in.
+        if (c.field == Field::flux_ub) {
+            EXPECT_EQ(buffers.edit_reaction.upper_bound, 300.0);
+        } else if (c.field == Field::gene_cell) {
+            EXPECT_EQ(buffers.gene_rows, std::vector<std::string>{"300"});
+        }
+        switch (c.target) {
+        case Target::canvas_left:
+            EXPECT_EQ(result, canvas_left_press);
+            EXPECT_EQ(layout.focus, Main_layout::canvas_child);
+            break;
+        case Target::canvas_right:
+            EXPECT_EQ(result, canvas_right_press);
+            EXPECT_EQ(layout.focus, Main_layout::canvas_child);
+            break;
+        case Target::file_opener:
+            EXPECT_TRUE(layout.menu_bar->bar_open);
+            EXPECT_EQ(layout.menu_bar->current_opener, 0);
+            break;
+        case Target::id_field:
+            EXPECT_TRUE(id_field.editing);
+            EXPECT_TRUE(layout.text_input_focused());
+            break;
+        case Target::search_field:
+            EXPECT_TRUE(search.editing);
+            EXPECT_EQ(layout.focus, Main_layout::menu_bar_child);
+            break;
+        case Target::resize_bar:
+            EXPECT_EQ(result, resize_vertical_over);
+            EXPECT_EQ(layout.focus, Main_layout::resize_bar_child);
+            break;
+        case Target::cancel:
+            EXPECT_EQ(layout.mode, 5);
+            send(input_left_up, x, y);
+            EXPECT_EQ(layout.mode, 0); // the button's callback ran
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The search's open drop-down, its surround included, lies over the form: a press on it away from
+// its choices ends the typing and reaches nothing beneath.
+TEST_F(TypingLayoutTest, PressOnTheSearchListReachesNothingBeneath) {
     Main_layout& layout = build();
-    layout.set_mode(1);
-    const Text_input<Vistrel>& id_field = *layout.forms[0]->inputs[0];
-    click((id_field.box_x1 + id_field.box_x2) / 2.0, (id_field.box_y1 + id_field.box_y2) / 2.0);
-    ASSERT_EQ(layout.focus, Main_layout::first_form_child);
-    ASSERT_TRUE(id_field.editing);
-    // The canvas would answer 3: the field ends its editing instead.
-    EXPECT_EQ(send(input_left_down, 100.0, 300.0), 0);
-    EXPECT_FALSE(id_field.editing);
+    layout.set_mode(5);
+    Input_view<Vistrel>& form = *layout.forms[4];
+    Text_input<Vistrel>& search = *layout.menu_bar->inputs[0];
+    const Text_view<Text_input<Vistrel>>& list = *search.drop_down;
+    // As many choices as put the surround's foot, below the list's rows, over a field of the form.
+    const Text_input<Vistrel>* beneath = nullptr;
+    double x = 0.0, y = 0.0;
+    for (int n = 0; n < 20 && beneath == nullptr; ++n) {
+        owner->model->reactions["R_" + std::to_string(n)] = Reaction();
+        type_into(search, "R_");
+        ASSERT_TRUE(search.list_open);
+        y = list.y2 + search.list_gap / 2.0;
+        for (const auto& input : form.inputs) {
+            x = std::max(input->box_x1, list.x1) + 5.0;
+            if (input->box_y1 < y && y < input->box_y2 && x < std::min(input->box_x2, list.x2)) {
+                beneath = input.get();
+                break;
+            }
+        }
+    }
+    ASSERT_NE(beneath, nullptr);
+    ASSERT_TRUE(search.owns_press(x, y));
+    click(x, y);
+    EXPECT_FALSE(search.editing);
+    EXPECT_FALSE(search.list_open);
+    EXPECT_FALSE(beneath->editing);
+    EXPECT_FALSE(layout.text_input_focused());
     EXPECT_EQ(layout.focus, -1);
-    EXPECT_EQ(send(input_left_down, 100.0, 300.0), canvas_left_press);
 }
 
 // A form hidden while a field or a table cell of it is typed into (the pane or another form

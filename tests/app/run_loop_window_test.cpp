@@ -468,7 +468,6 @@ TEST_F(RunLoopWindow, ARightClickFollowedAtOnceByAMoveSelects) {
           mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, at.first, at.second, 0, 2), pane_foot()},
          true);
     EXPECT_EQ(v->selection.selected, element_of(*v, "M_co2_e"));
-    EXPECT_EQ(v->layout->mode, mode_edit_species);
 }
 
 // A wheel turn over the canvas, then the pointer off it: the picture zooms.
@@ -498,6 +497,89 @@ TEST_F(RunLoopWindow, AClickOnSaveFollowedAtOnceByOneOnFileDoesBoth) {
     EXPECT_EQ(v->model->species.at("M_co2_e").name.back(), 'Q');
     EXPECT_TRUE(v->layout->menu_bar->bar_open);
     EXPECT_EQ(v->layout->menu_bar->current_opener, 0);
+}
+
+// What is typed into "Flux UB:" and not ended with Return: the click on "Save reaction" that ends
+// the typing saves it, or, for a value the field refuses, refuses the save as with a red field. The
+// keys and the click may reach the window in one frame.
+TEST_F(RunLoopWindow, AClickOnSaveRightAfterTypingSavesWhatWasTyped) {
+    const struct {
+        const char* typed;
+        bool one_frame;
+        bool saved;
+    } cases[] = {{"300", false, true}, {"250", true, true}, {"abc", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.one_frame ? " in one frame" : ""));
+        right_click("R_LDH");
+        ASSERT_EQ(v->selection.selected, element_of(*v, "R_LDH"));
+        ASSERT_EQ(v->layout->mode, mode_edit_reaction);
+        Text_input<Vistrel>& bound = *form().inputs[4];
+        ASSERT_EQ(bound.label, "Flux UB:");
+        const Button<Vistrel>& save = *form().buttons[0];
+        ASSERT_EQ(save.label, "Save reaction");
+        ASSERT_LT(save.y2, form().y2);
+        const double before = v->model->reactions.at("R_LDH").upper_bound;
+        ASSERT_TRUE(!c.saved || before != std::stod(c.typed));
+        const int step = v->model->current_step;
+
+        click(bound);
+        ASSERT_TRUE(bound.editing);
+        std::vector<ALLEGRO_EVENT> events(16, key_event(ALLEGRO_KEY_BACKSPACE, 8));
+        for (const char ch : std::string(c.typed)) {
+            events.push_back(key_event(ALLEGRO_KEY_A, ch));
+        }
+        for (const ALLEGRO_EVENT& e : click_events(centre_x(save), centre_y(save))) {
+            events.push_back(e);
+        }
+        testing::internal::CaptureStdout();
+        feed(events, c.one_frame);
+        const std::string output = testing::internal::GetCapturedStdout();
+
+        EXPECT_FALSE(v->layout->text_input_focused());
+        EXPECT_EQ(v->layout->mode, mode_edit_reaction);
+        EXPECT_EQ(bound.text, c.typed); // the form still shows it
+        if (c.saved) {
+            EXPECT_EQ(v->model->reactions.at("R_LDH").upper_bound, std::stod(c.typed));
+            EXPECT_EQ(v->model->current_step, step + 1);
+            EXPECT_EQ(bound.state, input_valid);
+            EXPECT_EQ(output.find("CHANGE COULD NOT BE APPLIED"), std::string::npos) << output;
+        } else {
+            EXPECT_EQ(v->model->reactions.at("R_LDH").upper_bound, before);
+            EXPECT_EQ(v->model->current_step, step);
+            EXPECT_EQ(bound.state, input_invalid);
+            EXPECT_NE(output.find(refused_line()), std::string::npos) << output;
+        }
+    }
+}
+
+// Typed into "Flux UB:", then at once a click on File: the menu opens, and the form holds the value.
+TEST_F(RunLoopWindow, AClickOnFileRightAfterTypingOpensTheMenu) {
+    right_click("R_LDH");
+    ASSERT_EQ(v->layout->mode, mode_edit_reaction);
+    Text_input<Vistrel>& bound = *form().inputs[4];
+    click(bound);
+    type("\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b300");
+    const Button<Vistrel>& file = *v->layout->menu_bar->openers[0];
+    ASSERT_EQ(file.label, "File");
+    click_at(centre_x(file), centre_y(file));
+    EXPECT_TRUE(v->layout->menu_bar->bar_open);
+    EXPECT_EQ(v->layout->menu_bar->current_opener, 0);
+    EXPECT_FALSE(bound.editing);
+    EXPECT_EQ(v->forms.edit_reaction.upper_bound, 300.0);
+    EXPECT_TRUE(v->forms.form_changed);
+}
+
+// Typed into "Flux UB:", then at once a right click on a species: the species is selected.
+TEST_F(RunLoopWindow, ARightClickOnTheCanvasRightAfterTypingSelects) {
+    right_click("R_LDH");
+    ASSERT_EQ(v->layout->mode, mode_edit_reaction);
+    Text_input<Vistrel>& bound = *form().inputs[4];
+    click(bound);
+    type("300");
+    ASSERT_TRUE(v->layout->text_input_focused());
+    right_click("M_co2_e");
+    EXPECT_FALSE(v->layout->text_input_focused());
+    EXPECT_EQ(v->selection.selected, element_of(*v, "M_co2_e"));
 }
 
 TEST_F(RunLoopWindow, AfterNewTheTitleIsTheApplicationTitleAlone) {

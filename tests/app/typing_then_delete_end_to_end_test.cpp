@@ -3,7 +3,8 @@
 // Save as, Ctrl+Z and Ctrl+Y each followed by File > Save, a species added and saved; then the
 // reaction found again, pointed at, right-clicked twice, deleted and the model saved. Once the
 // typing has ended, the picture stays under the pointer, the right click selects the reaction and
-// Delete deletes it.
+// Delete deletes it. And a value typed into "Flux UB:" with "Save reaction" clicked at once, no
+// Return between: File > Save writes it.
 #include "app/e2e_driver.h"
 #include "model/fba_model.h"
 
@@ -422,6 +423,44 @@ void repeat_the_steps(const std::string& binary, const std::string& model_file, 
         << user.program.err();
 }
 
+// The reaction found and right-clicked, 300 typed into its "Flux UB:" and "Save reaction" clicked
+// at once; File > Save writes the model over its file.
+void save_right_after_typing(const std::string& binary, const std::string& model_file,
+                             const std::string& reaction) {
+    const e2e::Run_folder run("e2e_typing_then_save");
+    User user;
+    user.shot = run.path + "/shot.xwd";
+    const std::string copy = run.path + "/model.xml";
+    ASSERT_TRUE(copy_file(model_file, copy)) << model_file;
+    const double first_bound = upper_bound_in(copy, reaction);
+    ASSERT_FALSE(std::isnan(first_bound)) << reaction;
+    ASSERT_NE(first_bound, 300.0);
+    e2e::start(user.program, binary, {"model.xml"}, run.path, "typing_then_save");
+    user.window = e2e::find_window("^Quillmap 2.0 - model.xml$", e2e::patience);
+    ASSERT_NE(user.window, 0u) << user.program.out() << user.program.err();
+    const e2e::Image drawn = e2e::wait_for_colour(user.window, user.shot, 0, 255, 0, 20, e2e::patience);
+    ASSERT_GE(e2e::count_colour(drawn, 0, 255, 0), 20);
+    user.width = drawn.width;
+    user.height = drawn.height;
+
+    Pixel ring;
+    ASSERT_NO_FATAL_FAILURE(user.search(reaction, ring));
+    user.point_at(ring);
+    user.right_click(ring, 1);
+    const e2e::Image form = user.wait_for(edit_form_shown);
+    ASSERT_TRUE(edit_form_shown(form)) << "the right click on " << reaction << " showed no form";
+    e2e::click(user.window, pane_edge(form) + flux_ub_box.x, flux_ub_box.y);
+    user.retype("300");
+    user.click_save();
+    EXPECT_TRUE(user.field_turns(flux_ub_box, box_valid)) << "300 was not taken";
+    ASSERT_NO_FATAL_FAILURE(user.file_save(0));
+    EXPECT_EQ(upper_bound_in(copy, reaction), 300.0);
+    EXPECT_EQ(count_of(user.program.out(), "CHANGE COULD NOT BE APPLIED"), 0) << user.program.out();
+
+    ASSERT_NO_FATAL_FAILURE(e2e::choose_menu_entry(user.window, e2e::file_menu, 7, user.shot));
+    ASSERT_TRUE(user.program.wait_for_exit(e2e::patience)) << "the program did not end after File > Quit";
+}
+
 } // namespace
 
 class TypingThenDeleteEndToEnd : public e2e::On_own_server {};
@@ -438,4 +477,19 @@ TEST_F(TypingThenDeleteEndToEnd, TextbookCoreModel) {
 TEST_F(TypingThenDeleteEndToEnd, Example) {
     repeat_the_steps(program, std::string(QM_SOURCE_DIR) + "/examples/example_network.xml", "R_LDH",
                      "M_typed_c");
+}
+
+class TypingThenSaveEndToEnd : public e2e::On_own_server {};
+
+TEST_F(TypingThenSaveEndToEnd, TextbookCoreModel) {
+    const std::string model = std::string(QM_MODELS_DIR) + "/textbook_ecoli_core_L2.xml";
+    struct stat info;
+    if (stat(model.c_str(), &info) != 0) {
+        GTEST_SKIP() << model << " not found";
+    }
+    save_right_after_typing(program, model, "R_PGK");
+}
+
+TEST_F(TypingThenSaveEndToEnd, Example) {
+    save_right_after_typing(program, std::string(QM_SOURCE_DIR) + "/examples/example_network.xml", "R_LDH");
 }

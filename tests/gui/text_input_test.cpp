@@ -210,6 +210,52 @@ TEST_F(Text_input_widget, InvalidStaysRedWhileEdited) {
     EXPECT_EQ(in->state, 0);
 }
 
+// While the field has the keys a press in its box keeps the typing going; a left or a right press
+// anywhere else ends it and asks the owner to take the text in, and is not the field's to keep.
+TEST_F(Text_input_widget, PressOffTheBoxEndsTheTypingAndOneInItKeepsIt) {
+    enum Where { box, label, elsewhere };
+    const struct {
+        const char* name;
+        int code;
+        Where where;
+        const char* typed;
+        bool ends;
+        int state; // after the press
+    } cases[] = {
+        {"left in the box", input_left_down, box, "12", false, 0},
+        {"right in the box", input_right_down, box, "12", false, 0},
+        {"left on the label", input_left_down, label, "12", true, 1},
+        {"left elsewhere", input_left_down, elsewhere, "12", true, 1},
+        {"right elsewhere", input_right_down, elsewhere, "12", true, 1},
+        {"right elsewhere, invalid", input_right_down, elsewhere, "1x", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Field_owner owner;
+        auto in = field(&owner, true);
+        focus = -1;
+        press(*in, box_x(*in), box_y(*in));
+        type(*in, c.typed);
+        ASSERT_EQ(focus, 1);
+        const double x = c.where == box ? box_x(*in) : c.where == label ? in->x1 + 5 : 900;
+        const double y = c.where == elsewhere ? 700 : box_y(*in);
+        EXPECT_EQ(in->owns_press(x, y), !c.ends);
+        const std::size_t calls = owner.calls.size();
+        in->handle(display, c.code, x, y, 0, &focus, &kind, 1, key_none);
+        EXPECT_EQ(in->editing, !c.ends);
+        EXPECT_EQ(focus, c.ends ? -1 : 1);
+        EXPECT_EQ(in->state, c.state);
+        EXPECT_EQ(in->text, c.typed);
+        const std::vector<std::string> asked(owner.calls.begin() + static_cast<long>(calls),
+                                             owner.calls.end());
+        EXPECT_EQ(asked, c.ends ? std::vector<std::string>{std::string("\b") + c.typed}
+                                : std::vector<std::string>{});
+        // Typing goes on where the press kept it.
+        type(*in, "7");
+        EXPECT_EQ(in->text, std::string(c.typed) + (c.ends ? "" : "7"));
+    }
+}
+
 TEST_F(Text_input_widget, TabSendsNegativeId) {
     Field_owner owner;
     auto in = field(&owner, true);
@@ -362,6 +408,51 @@ TEST_F(Text_input_widget, ListFetchFilterAndChoice) {
     type(*in, "x");
     in->handle(display, input_left_down, 900, 20, 0, &focus, &kind, 1, key_none);
     EXPECT_EQ(in->state, 0);
+    EXPECT_FALSE(in->list_open);
+    EXPECT_EQ(focus, -1);
+}
+
+// The open drop-down, with the surround drawn about it, lies over whatever is below the field: a
+// right press there changes nothing, a left press away from its choices ends the typing. Off it a
+// right press ends the typing too.
+TEST_F(Text_input_widget, PressOnTheOpenDropDownStaysWithTheField) {
+    List_owner owner;
+    auto in = list_field(&owner);
+    press(*in, box_x(*in), box_y(*in));
+    type(*in, "b");
+    ASSERT_TRUE(in->list_open);
+    const Text_view<Text_input<List_owner>>& list = *in->drop_down;
+    const double gap = in->list_gap;
+    ASSERT_GT(gap, 0.0);
+    const double row = list.content->body_top() + 10;
+    const double mid_x = (list.x1 + list.x2) / 2;
+    EXPECT_TRUE(in->owns_press(mid_x, row));
+    EXPECT_TRUE(in->owns_press(list.x1 - gap / 2, list.y2));    // the surround's left side
+    EXPECT_TRUE(in->owns_press(mid_x, list.y2 + gap / 2));      // and its foot
+    EXPECT_TRUE(in->owns_press(mid_x, (in->y2 + list.y1) / 2)); // between the field and the list
+    EXPECT_FALSE(in->owns_press(list.x2 + gap + 2, row));
+    EXPECT_FALSE(in->owns_press(mid_x, list.y2 + gap + 2));
+
+    const std::size_t requests = owner.requests.size();
+    in->handle(display, input_right_down, mid_x, row, 0, &focus, &kind, 1, key_none);
+    in->handle(display, input_right_up, mid_x, row, 0, &focus, &kind, 1, key_none);
+    EXPECT_TRUE(in->editing);
+    EXPECT_TRUE(in->list_open);
+    EXPECT_EQ(focus, 1);
+    EXPECT_EQ(owner.requests.size(), requests); // no choice made
+    EXPECT_EQ(in->text, "b");
+
+    in->handle(display, input_right_down, mid_x, list.y2 + gap + 2, 0, &focus, &kind, 1, key_none);
+    EXPECT_FALSE(in->editing);
+    EXPECT_FALSE(in->list_open);
+    EXPECT_EQ(focus, -1);
+    EXPECT_FALSE(in->owns_press(mid_x, row)); // a closed list owns nothing
+
+    // A left press on the surround ends the typing, as before.
+    press(*in, box_x(*in), box_y(*in));
+    ASSERT_TRUE(in->list_open);
+    in->handle(display, input_left_down, list.x1 - gap / 2, list.y2, 0, &focus, &kind, 1, key_none);
+    EXPECT_FALSE(in->editing);
     EXPECT_FALSE(in->list_open);
     EXPECT_EQ(focus, -1);
 }
