@@ -61,11 +61,11 @@ template <typename Change> std::function<void(FBA_model&)> edit_species(const ch
     };
 }
 
-void rename_reaction(Reaction& reaction) {
+void new_reaction_name(Reaction& reaction) {
     reaction.name += " edited";
 }
 
-void rename_species(Species& species) {
+void new_species_name(Species& species) {
     species.name += " edited";
 }
 
@@ -104,10 +104,10 @@ TEST(SbmlSaveFaults, BoundsAreWrittenOnlyWhereReadOrSet) {
     const std::set<std::string> unbounded{"R_no_law", "R_local"};
     const std::vector<Row> rows{
         {"no edit", no_edit, unbounded},
-        {"name of R_no_law", edit_reaction("R_no_law", rename_reaction), unbounded},
-        {"name of R_local", edit_reaction("R_local", rename_reaction), unbounded},
-        {"name of R_closed", edit_reaction("R_closed", rename_reaction), unbounded},
-        {"name of R_named", edit_reaction("R_named", rename_reaction), unbounded},
+        {"name of R_no_law", edit_reaction("R_no_law", new_reaction_name), unbounded},
+        {"name of R_local", edit_reaction("R_local", new_reaction_name), unbounded},
+        {"name of R_closed", edit_reaction("R_closed", new_reaction_name), unbounded},
+        {"name of R_named", edit_reaction("R_named", new_reaction_name), unbounded},
         {"upper bound of R_no_law",
          edit_reaction("R_no_law", [](Reaction& r) { r.upper_bound = 500.0; }),
          {"R_local"}},
@@ -128,7 +128,7 @@ TEST(SbmlSaveFaults, BoundsAreWrittenOnlyWhereReadOrSet) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Edited edited;
-        load_edit_save(edited, "bounds.xml", row.edit, "bounds");
+        ASSERT_NO_FATAL_FAILURE(load_edit_save(edited, "bounds.xml", row.edit, "bounds"));
         FBA_model again;
         ASSERT_EQ(load_model(again, edited.path), 0);
         for (const auto& entry : edited.model.reactions) {
@@ -173,8 +173,8 @@ TEST(SbmlSaveFaults, RecordsKeepTheFilesOrder) {
          {"reaction R_z", "reaction R_b", "reaction R_a"}},
         {"edited in place",
          [](FBA_model& m) {
-             edit_species("M_z", rename_species)(m);
-             edit_reaction("R_z", rename_reaction)(m);
+             edit_species("M_z", new_species_name)(m);
+             edit_reaction("R_z", new_reaction_name)(m);
          },
          {"compartment e", "compartment c", "compartment B"},
          {"species M_z", "species M_a", "species M_m"},
@@ -202,7 +202,7 @@ TEST(SbmlSaveFaults, RecordsKeepTheFilesOrder) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Edited edited;
-        load_edit_save(edited, "order.xml", row.edit, "order");
+        ASSERT_NO_FATAL_FAILURE(load_edit_save(edited, "order.xml", row.edit, "order"));
         EXPECT_EQ(record_order(edited.path, "listOfCompartments"), row.compartments);
         EXPECT_EQ(record_order(edited.path, "listOfSpecies"), row.species);
         EXPECT_EQ(record_order(edited.path, "listOfReactions"), row.reactions);
@@ -219,7 +219,7 @@ TEST(SbmlSaveFaults, UndefinedCompartmentIsKeptUntilSet) {
     };
     const std::vector<Row> rows{
         {"no edit", no_edit, "periplasm"},
-        {"name", edit_species("M_p", rename_species), "periplasm"},
+        {"name", edit_species("M_p", new_species_name), "periplasm"},
         {"boundary", edit_species("M_p", [](Species& s) { s.boundary_condition = true; }), "periplasm"},
         {"compartment set", edit_species("M_p", [](Species& s) { s.compartment = "Periplasm"; }),
          "Periplasm"},
@@ -227,7 +227,8 @@ TEST(SbmlSaveFaults, UndefinedCompartmentIsKeptUntilSet) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Edited edited;
-        load_edit_save(edited, "undefined_ids.xml", row.edit, "undefined_compartment");
+        ASSERT_NO_FATAL_FAILURE(
+            load_edit_save(edited, "undefined_ids.xml", row.edit, "undefined_compartment"));
         const pugi::xml_node species = record_node(edited.document, "listOfSpecies", "M_p");
         ASSERT_TRUE(species);
         EXPECT_STREQ(species.attribute("compartment").value(), row.compartment);
@@ -239,10 +240,11 @@ TEST(SbmlSaveFaults, UndefinedCompartmentIsKeptUntilSet) {
 // model goes on without it.
 TEST(SbmlSaveFaults, UndefinedSpeciesReferenceIsKeptInPlace) {
     for (const auto& row : std::vector<std::pair<const char*, std::function<void(FBA_model&)>>>{
-             {"no edit", no_edit}, {"name of R_1", edit_reaction("R_1", rename_reaction)}}) {
+             {"no edit", no_edit}, {"name of R_1", edit_reaction("R_1", new_reaction_name)}}) {
         SCOPED_TRACE(row.first);
         Edited edited;
-        load_edit_save(edited, "undefined_ids.xml", row.second, "undefined_reference");
+        ASSERT_NO_FATAL_FAILURE(
+            load_edit_save(edited, "undefined_ids.xml", row.second, "undefined_reference"));
         const pugi::xml_node reaction = record_node(edited.document, "listOfReactions", "R_1");
         EXPECT_EQ(reference_species(reaction, "listOfReactants"),
                   (std::vector<std::string>{"M_a", "M_gone", "M_p"}));
@@ -270,7 +272,7 @@ TEST(SbmlSaveFaults, RepeatedReferenceIsKeptWhileUnchanged) {
     };
     const std::vector<Row> rows{
         {"no edit", no_edit, {"E_3", "E_1", "E_3"}, 2.0},
-        {"name", edit_reaction("R_twice", rename_reaction), {"E_3", "E_1", "E_3"}, 2.0},
+        {"name", edit_reaction("R_twice", new_reaction_name), {"E_3", "E_1", "E_3"}, 2.0},
         {"bounds",
          edit_reaction("R_twice", [](Reaction& r) { r.upper_bound = 10.0; }),
          {"E_3", "E_1", "E_3"},
@@ -287,7 +289,7 @@ TEST(SbmlSaveFaults, RepeatedReferenceIsKeptWhileUnchanged) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Edited edited;
-        load_edit_save(edited, "duplicate_references.xml", row.edit, "repeated");
+        ASSERT_NO_FATAL_FAILURE(load_edit_save(edited, "duplicate_references.xml", row.edit, "repeated"));
         const pugi::xml_node reaction = record_node(edited.document, "listOfReactions", "R_twice");
         if (!row.references.empty()) {
             EXPECT_EQ(reference_species(reaction, "listOfReactants"), row.references);
@@ -304,7 +306,7 @@ TEST(SbmlSaveFaults, RepeatedReferenceIsKeptWhileUnchanged) {
 TEST(SbmlSaveFaults, NoNotesAreAddedWithoutGenes) {
     for (const auto& row : std::vector<std::pair<const char*, std::function<void(FBA_model&)>>>{
              {"no edit", no_edit},
-             {"name", edit_reaction("R_plain", rename_reaction)},
+             {"name", edit_reaction("R_plain", new_reaction_name)},
              {"bounds", edit_reaction("R_plain", [](Reaction& r) { r.upper_bound = 10.0; })},
              {"added reaction", [](FBA_model& m) {
                   Reaction reaction;
@@ -314,7 +316,7 @@ TEST(SbmlSaveFaults, NoNotesAreAddedWithoutGenes) {
               }}}) {
         SCOPED_TRACE(row.first);
         Edited edited;
-        load_edit_save(edited, "no_notes.xml", row.second, "no_notes");
+        ASSERT_NO_FATAL_FAILURE(load_edit_save(edited, "no_notes.xml", row.second, "no_notes"));
         for (const char* id : {"R_plain", "R_new"}) {
             const pugi::xml_node reaction = record_node(edited.document, "listOfReactions", id);
             EXPECT_FALSE(child_named(reaction, "notes")) << id;
@@ -348,12 +350,12 @@ TEST(SbmlSaveFaults, CommentsStayInPlace) {
     ASSERT_EQ(expected.size(), 6u);
     for (const auto& row : std::vector<std::pair<const char*, std::function<void(FBA_model&)>>>{
              {"no edit", no_edit},
-             {"species beside comments", edit_species("M_a", rename_species)},
-             {"species holding one", edit_species("M_b", rename_species)},
+             {"species beside comments", edit_species("M_a", new_species_name)},
+             {"species holding one", edit_species("M_b", new_species_name)},
              {"genes of the reaction", edit_reaction("R_1", [](Reaction& r) { r.genes = {"b0002"}; })}}) {
         SCOPED_TRACE(row.first);
         Edited edited;
-        load_edit_save(edited, "comments.xml", row.second, "comments");
+        ASSERT_NO_FATAL_FAILURE(load_edit_save(edited, "comments.xml", row.second, "comments"));
         EXPECT_EQ(comments(edited.document), expected);
         std::remove(edited.path.c_str());
     }
@@ -380,20 +382,18 @@ TEST(SbmlSaveFaults, RenamesFollowEveryReference) {
         SCOPED_TRACE(std::string(row.kind) + " " + row.from);
         const std::vector<std::string> before = references_to(original, row.from);
         ASSERT_FALSE(before.empty());
+        const auto rename = [&row](FBA_model& m) {
+            const std::string kind = row.kind;
+            if (kind == "species") {
+                m.set_species(row.from, row.to, m.species.at(row.from));
+            } else if (kind == "compartment") {
+                m.set_compartment(row.from, row.to, m.compartments.at(row.from));
+            } else {
+                m.set_reaction(row.from, row.to, m.reactions.at(row.from));
+            }
+        };
         Edited edited;
-        load_edit_save(
-            edited, "kinetic.xml",
-            [&row](FBA_model& m) {
-                const std::string kind = row.kind;
-                if (kind == "species") {
-                    m.set_species(row.from, row.to, m.species.at(row.from));
-                } else if (kind == "compartment") {
-                    m.set_compartment(row.from, row.to, m.compartments.at(row.from));
-                } else {
-                    m.set_reaction(row.from, row.to, m.reactions.at(row.from));
-                }
-            },
-            "rename");
+        ASSERT_NO_FATAL_FAILURE(load_edit_save(edited, "kinetic.xml", rename, "rename"));
         EXPECT_EQ(joined(references_to(edited.path, row.from)), "");
         EXPECT_EQ(references_to(edited.path, row.to).size(), before.size())
             << "before:\n"
@@ -445,7 +445,7 @@ TEST(SbmlSaveFaults, RemovedSpeciesTakeWhatTargetsThem) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Edited edited;
-        load_edit_save(edited, "kinetic.xml", row.edit, "removed");
+        ASSERT_NO_FATAL_FAILURE(load_edit_save(edited, "kinetic.xml", row.edit, "removed"));
         for (const std::string& id : row.gone) {
             for (const std::string& reference : references_to(edited.path, id)) {
                 // Math may still name it; no element may still target or reference it.
