@@ -3,6 +3,11 @@
 Usage: sbml_interop_check.py ORIGINAL SAVED [--deleted ID]... [--changed ID]... [--renamed OLD=NEW]...
        sbml_interop_check.py --strict SAVED   (libSBML without errors and xmllint --noout only)
        sbml_interop_check.py --gene-rule SAVED REACTION RULE   (COBRApy reads that gene rule)
+       sbml_interop_check.py --edited-cases FILE   (after edits, for each line of FILE
+           LABEL ORIGINAL SAVED [--touched ID]... [--dangling-math]: libSBML's identifier, general
+           and MathML checks find no error id the original does not have, error 10215 of math naming
+           a gone id aside with --dangling-math; COBRApy reads the bounds of the original for every
+           reaction no --touched names)
 Every species and reaction that the edits named by the options left alone must come back with what
 the original gives it (a renamed species under its new id, and so in the reactions that use it); the
 growth rate is compared when nothing was edited. libSBML's errors include those of its identifier
@@ -14,6 +19,7 @@ import collections
 import logging
 import math
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -33,14 +39,18 @@ except ImportError as error:
 logging.disable(logging.WARNING)
 
 
-def libsbml_errors(path):
+def libsbml_errors(path, structure=False):
     document = libsbml.readSBMLFromFile(path)
     # Reading alone does not look at the ids: check that they are unique and that references find them.
+    # structure adds the rules on lists, events and math, which a save that takes elements out may break.
     for category in (libsbml.LIBSBML_CAT_GENERAL_CONSISTENCY, libsbml.LIBSBML_CAT_UNITS_CONSISTENCY,
                      libsbml.LIBSBML_CAT_MATHML_CONSISTENCY, libsbml.LIBSBML_CAT_SBO_CONSISTENCY,
                      libsbml.LIBSBML_CAT_OVERDETERMINED_MODEL, libsbml.LIBSBML_CAT_MODELING_PRACTICE):
         document.setConsistencyChecks(category, False)
     document.setConsistencyChecks(libsbml.LIBSBML_CAT_IDENTIFIER_CONSISTENCY, True)
+    if structure:
+        document.setConsistencyChecks(libsbml.LIBSBML_CAT_GENERAL_CONSISTENCY, True)
+        document.setConsistencyChecks(libsbml.LIBSBML_CAT_MATHML_CONSISTENCY, True)
     document.checkConsistency()
     errors = []
     for i in range(document.getNumErrors()):
@@ -72,8 +82,8 @@ def strict(saved_path):
     return 1 if problems else 0
 
 
-def error_ids(path):
-    return collections.Counter(line.split(":")[0] for line in libsbml_errors(path))
+def error_ids(path, structure=False):
+    return collections.Counter(line.split(":")[0] for line in libsbml_errors(path, structure))
 
 
 def read(path):
@@ -115,9 +125,64 @@ def parse_edits(arguments):
     return edits["--deleted"], edits["--changed"], edits["--renamed"]
 
 
+# libSBML's error for a <ci> that names no id of the model.
+dangling_math_error = "Error 10215"
+
+
+originals = {}
+
+
+def original_of(path):
+    """libSBML's errors and COBRApy's model of an original, read once for all its checks."""
+    if path not in originals:
+        originals[path] = (error_ids(path, structure=True), read(path))
+    return originals[path]
+
+
+def edited_problems(original_path, saved_path, arguments):
+    """After an edit: no new libSBML error, and untouched reactions keep their bounds in COBRApy."""
+    touched = {value for option, value in zip(arguments[::2], arguments[1::2]) if option == "--touched"}
+    allowed = {dangling_math_error} if "--dangling-math" in arguments else set()
+    problems = []
+    original_errors, original = original_of(original_path)
+    for error, count in error_ids(saved_path, structure=True).items():
+        if count > original_errors[error] and error not in allowed:
+            lines = [line for line in libsbml_errors(saved_path, structure=True) if line.startswith(error + ":")]
+            problems.append("libSBML on the saved file: %d x %s, the original %d: %s"
+                            % (count, error, original_errors[error], " ".join(lines[0].split())[:300]))
+    saved = read(saved_path)
+    for reaction in original.reactions:
+        if reaction.id in touched or not saved.reactions.has_id(reaction.id):
+            continue
+        other = saved.reactions.get_by_id(reaction.id)
+        if not (same(reaction.lower_bound, other.lower_bound) and same(reaction.upper_bound, other.upper_bound)):
+            problems.append("bounds of %s: %s, saved %s" % (reaction.id, reaction.bounds, other.bounds))
+    return problems
+
+
+def edited_cases(path):
+    """One check a line of the file: LABEL ORIGINAL SAVED [--touched ID]... [--dangling-math], quoted
+    as in a shell; COBRApy starts once for them all."""
+    problems = []
+    count = 0
+    with open(path) as cases:
+        for line in cases:
+            words = shlex.split(line)
+            if not words:
+                continue
+            count += 1
+            problems += ["%s: %s" % (words[0], problem) for problem in edited_problems(words[1], words[2], words[3:])]
+    for line in problems:
+        print(line, file=sys.stderr)
+    print("%d checks, %d problems" % (count, len(problems)))
+    return 1 if problems else 0
+
+
 def main():
     if sys.argv[1] == "--strict":
         return strict(sys.argv[2])
+    if sys.argv[1] == "--edited-cases":
+        return edited_cases(sys.argv[2])
     if sys.argv[1] == "--gene-rule":
         rule = read(sys.argv[2]).reactions.get_by_id(sys.argv[3]).gene_reaction_rule
         print("gene rule %r" % rule)

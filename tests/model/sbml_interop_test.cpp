@@ -1,6 +1,8 @@
 #include "model/fba_model.h"
 #include "tests/model/file_helpers.h"
 #include "tests/model/interop_check.h"
+#include "tests/model/save_cases.h"
+#include "tests/model/save_edit_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,9 +88,9 @@ TEST_P(SbmlInterop, AfterEditsWhatWasLeftAloneReadsAsTheOriginal) {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(save_captured(model, saved).result, 0);
 
-    const Check_run check = run_interop_check("'" + original + "' '" + saved + "' --deleted '" + deleted +
-                                              "' --changed '" + changed + "' --renamed '" + renamed + "=" +
-                                              new_id + "'");
+    const Check_run check =
+        run_interop_check("'" + original + "' '" + saved + "' --deleted '" + deleted + "' --changed '" +
+                          changed + "' --renamed '" + renamed + "=" + new_id + "'");
     if (check.status == 77) {
         GTEST_SKIP() << check.output;
     }
@@ -132,7 +137,8 @@ TEST(SbmlInterop, NotesOfNewReactionsAreXhtml) {
     reaction.reactants["M_a"] = 1.0;
     reaction.upper_bound = 10.0;
     model.reactions["R_none"].products["M_a"] = 1.0;
-    const std::string saved = testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_new_notes.xml";
+    const std::string saved =
+        testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_new_notes.xml";
     ASSERT_EQ(save_captured(model, saved).result, 0);
     Check_run check = run_interop_check("--strict '" + saved + "'");
     if (check.status == 77) {
@@ -142,4 +148,117 @@ TEST(SbmlInterop, NotesOfNewReactionsAreXhtml) {
     check = run_interop_check("--gene-rule '" + saved + "' R_one b0001");
     EXPECT_EQ(check.status, 0) << check.output;
     std::remove(saved.c_str());
+}
+
+namespace {
+
+// One line of the checks after edits: label, original, saved and what the edit may change.
+std::string edit_case(const std::string& label, const std::string& original, const std::string& saved,
+                      const std::set<std::string>& touched = {}, bool dangling = false) {
+    std::string line = "'" + label + "' '" + original + "' '" + saved + "'";
+    for (const std::string& id : touched) {
+        line += " --touched '" + id + "'";
+    }
+    return line + (dangling ? " --dangling-math\n" : "\n");
+}
+
+// Runs the checks of the lines in one go; false when a checker is missing.
+bool edit_cases_checked(const std::string& lines) {
+    const std::string cases = save_cases::save_temp("interop_cases.txt");
+    write_text(cases, lines);
+    const Check_run check = run_interop_check("--edited-cases '" + cases + "'");
+    std::remove(cases.c_str());
+    if (check.status == 77) {
+        return false;
+    }
+    EXPECT_EQ(check.status, 0) << check.output;
+    return true;
+}
+
+} // namespace
+
+// After each edit of a kinetic model, and after its undo, libSBML finds no error the original does
+// not have (but math left naming a removed id, which the save warns of), and COBRApy reads the
+// original's bounds for every reaction the edit did not touch.
+TEST(SbmlInterop, EditsOfAKineticModelAddNoError) {
+    if (access(python, X_OK) != 0) {
+        GTEST_SKIP() << "no " << python;
+    }
+    using namespace save_edits;
+    const std::string original = save_cases::save_case("kinetic.xml");
+    struct Row {
+        std::string name;
+        std::function<void(FBA_model&)> edit;
+        Expected expected;
+    };
+    std::vector<Row> rows;
+    const Targets targets = kinetic_targets();
+    const std::vector<Edit_row> table = edit_rows();
+    for (const Edit_row& row : table) {
+        FBA_model model;
+        ASSERT_EQ(save_cases::load_model(model, original), 0);
+        const Expected expected = expected_of(row, model, targets);
+        // Deleting a compartment leaves its species without one, which the program allows.
+        if (expected.valid) {
+            rows.push_back({row.name, [&row, &targets](FBA_model& m) { row.edit(m, targets); }, expected});
+        }
+    }
+    // Targets of rules, initial and event assignments, and a modifier.
+    for (const char* id : {"T", "Q", "E"}) {
+        Expected expected;
+        if (std::string(id) == "E") {
+            expected.changed = {"reaction R_1"}; // its modifier
+        }
+        rows.push_back({std::string("rename ") + id,
+                        [id](FBA_model& m) { m.set_species(id, std::string(id) + "_new", m.species.at(id)); },
+                        expected});
+    }
+    for (const char* id : {"T", "Q"}) {
+        rows.push_back(
+            {std::string("remove ") + id, [id](FBA_model& m) { m.remove_species({id}, true); }, Expected()});
+    }
+    std::string cases;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        FBA_model model;
+        ASSERT_EQ(save_cases::load_model(model, original), 0);
+        save_cases::quietly([&] {
+            row.edit(model);
+            return 0;
+        });
+        files.push_back(save_cases::save_temp("interop_edited_" + std::to_string(i) + ".xml"));
+        ASSERT_EQ(save_cases::save_model(model, files.back()).result, 0) << row.name;
+        cases += edit_case(row.name, original, files.back(), row.expected.touched_reactions(),
+                           row.expected.dangling);
+        save_cases::undo_all(model);
+        files.push_back(save_cases::save_temp("interop_undone_" + std::to_string(i) + ".xml"));
+        ASSERT_EQ(save_cases::save_model(model, files.back()).result, 0) << row.name;
+        cases += edit_case(row.name + ", undone", original, files.back());
+    }
+    const bool checked = edit_cases_checked(cases);
+    for (const std::string& file : files) {
+        std::remove(file.c_str());
+    }
+    if (!checked) {
+        GTEST_SKIP() << "libSBML or COBRApy is missing";
+    }
+}
+
+// A reaction whose file gives no bounds keeps COBRApy's defaults after a save, and one the file
+// closes stays closed.
+TEST(SbmlInterop, BoundsTheFileDoesNotGiveStayCobrapysDefaults) {
+    if (access(python, X_OK) != 0) {
+        GTEST_SKIP() << "no " << python;
+    }
+    const std::string original = save_cases::save_case("bounds.xml");
+    const std::string saved = save_cases::save_temp("interop_bounds.xml");
+    FBA_model model;
+    ASSERT_EQ(save_cases::load_model(model, original), 0);
+    ASSERT_EQ(save_cases::save_model(model, saved).result, 0);
+    const bool checked = edit_cases_checked(edit_case("no edit", original, saved));
+    std::remove(saved.c_str());
+    if (!checked) {
+        GTEST_SKIP() << "libSBML or COBRApy is missing";
+    }
 }
