@@ -35,6 +35,17 @@ std::string repeat(const std::string& piece, unsigned times) {
     return text;
 }
 
+// Each id once, in the order they first come.
+std::vector<std::string> once(const std::vector<std::string>& ids) {
+    std::vector<std::string> kept;
+    for (const std::string& id : ids) {
+        if (std::find(kept.begin(), kept.end(), id) == kept.end()) {
+            kept.push_back(id);
+        }
+    }
+    return kept;
+}
+
 template <typename Record> using Entry = std::pair<const std::string, Record>;
 
 // Which record now stands for each element read (null for those gone), and the records that stand
@@ -364,7 +375,7 @@ class Frame_edits {
             });
         }
         edits_.push_back({span.start, span.end, print_element(node, record_depth, file_.indent, file_.newline)});
-        for (const std::string& id : gone) {
+        for (const std::string& id : once(gone)) {
             dangling_.push_back(std::string(item_names[kind]) + " " + entry.first + " names " + id +
                                 ", which is no longer in the model");
         }
@@ -412,7 +423,7 @@ class Frame_edits {
                     edits.push_back(
                         {item.span.start, item.span.end, print_element(node, record_depth, file_.indent, file_.newline)});
                 }
-                for (const std::string& id : gone) {
+                for (const std::string& id : once(gone)) {
                     dangling_.push_back(describe(node, item.index) + " names " + id + ", which is no longer in the model");
                 }
             }

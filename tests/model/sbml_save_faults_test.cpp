@@ -302,7 +302,8 @@ TEST(SbmlSaveFaults, RepeatedReferenceIsKeptWhileUnchanged) {
     }
 }
 
-// A reaction without notes and genes gets no notes.
+// A reaction read without notes and genes gets no notes; a new one gets the gene key alone, as
+// every reaction the program makes.
 TEST(SbmlSaveFaults, NoNotesAreAddedWithoutGenes) {
     for (const auto& row : std::vector<std::pair<const char*, std::function<void(FBA_model&)>>>{
              {"no edit", no_edit},
@@ -317,9 +318,9 @@ TEST(SbmlSaveFaults, NoNotesAreAddedWithoutGenes) {
         SCOPED_TRACE(row.first);
         Edited edited;
         ASSERT_NO_FATAL_FAILURE(load_edit_save(edited, "no_notes.xml", row.second, "no_notes"));
-        for (const char* id : {"R_plain", "R_new"}) {
-            const pugi::xml_node reaction = record_node(edited.document, "listOfReactions", id);
-            EXPECT_FALSE(child_named(reaction, "notes")) << id;
+        EXPECT_FALSE(child_named(record_node(edited.document, "listOfReactions", "R_plain"), "notes"));
+        if (const pugi::xml_node added = record_node(edited.document, "listOfReactions", "R_new")) {
+            EXPECT_STREQ(child_named(added, "notes").first_child().child_value(), "GENE_ASSOCIATION:");
         }
         pugi::xml_document original;
         ASSERT_TRUE(load_document(original, save_case("no_notes.xml")));
