@@ -311,6 +311,50 @@ TEST_F(FormFitWindow, EveryAddEntryOpensItsFormFromEveryPane) {
     Vistrel::set_neighbour_view(&v, 0, &reply);
 }
 
+// A form's own rename, as a change of the name alone, leaves its element selected and its form in
+// the pane through the frames that follow.
+TEST_F(FormFitWindow, ARenamedElementKeepsItsSelectionAndItsForm) {
+    Vistrel& v = *owner;
+    const auto element = [&v](const std::string& id) {
+        const auto& outlines = v.network.outlines;
+        const auto outline = outlines.find(id);
+        return outline != outlines.end() ? -2 - static_cast<int>(std::distance(outlines.begin(), outline))
+                                         : element_of(v, id);
+    };
+    struct Case {
+        const char* kind;
+        int mode;
+        const char* id;
+        const char* new_id;
+        int save_button;
+    };
+    const Case cases[] = {
+        {"species", 1, "A", "A2", 1},
+        {"reaction", 2, "R1", "R2", 3},
+        {"compartment", 3, "d", "d2", 5},
+        {"name only", 2, "R2", "R2", 3},
+    };
+    v.view.mouse = {-100.0, -100.0}; // over nothing
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Vistrel::apply_edit(&v, 10, nullptr); // the pane, no form
+        v.selection.selected = element(c.id);
+        v.show_element_info(v.selection.selected, true); // as a right click shows it
+        ASSERT_EQ(v.layout->mode, c.mode);
+        input(0).text = c.new_id;
+        input(1).text = std::string("named ") + c.kind;
+        EXPECT_EQ(save(v, c.save_button), "");
+        for (int frame = 0; frame < 3; ++frame) {
+            v.redraw = true;
+            v.update_hover(true);
+        }
+        EXPECT_EQ(v.selection.selected, element(c.new_id));
+        ASSERT_EQ(v.layout->mode, c.mode);
+        EXPECT_EQ(input(0).text, c.new_id);
+        EXPECT_EQ(input(1).text, std::string("named ") + c.kind);
+    }
+}
+
 // A split the user dragged stays where they put it, left or right of where the layout had it.
 TEST_F(FormFitWindow, SplitTheUserDraggedStaysWhenAFormShows) {
     Vistrel& v = *owner;

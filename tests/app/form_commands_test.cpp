@@ -630,6 +630,28 @@ TEST(RenamedForms, TheRenamedElementLeavingClosesItsForm) {
     }
 }
 
+// A form's own rename keeps its element selected under the new id, as a save that keeps the id
+// does; another element selected meanwhile stays selected.
+TEST(RenamedForms, TheSelectionStaysOnTheRenamedElement) {
+    for (const Renamed_form& form : renamed_forms) {
+        SCOPED_TRACE(form.kind);
+        Vistrel v;
+        fill_forms_model(v);
+        open_and_rename(v, form);
+        const int selected = v.selection.selected;
+        select_element(v, form.new_id);
+        EXPECT_NE(selected, -1);
+        EXPECT_EQ(selected, v.selection.selected);
+
+        select_element(v, form.new_id);
+        Vistrel::open_form(&v, form_edit_selected, nullptr);
+        ASSERT_EQ(validate_text(form.field, v, 1, form.id), "valid");
+        select_element(v, "C");
+        ASSERT_EQ(save(v, form.save_button), "");
+        EXPECT_EQ(v.selection.selected, element_of(v, "C"));
+    }
+}
+
 // The save checks the typed id once more against every kind: one that another kind took since it
 // was typed is refused.
 TEST_F(Forms, ASaveRechecksTheIdAgainstEveryKind) {
