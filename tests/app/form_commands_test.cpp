@@ -667,7 +667,7 @@ using FormsBuiltModel = In_temporary_folder;
 // File > New, then a compartment, two species and a reaction added through the forms: the saved
 // file is one that libSBML reads without an error, its ids checked.
 TEST_F(FormsBuiltModel, SavesAsValidSbml) {
-    if (access(interop_python(), X_OK) != 0) {
+    if (interop_python_missing()) {
         GTEST_SKIP() << "no " << interop_python();
     }
     Vistrel v;
@@ -707,7 +707,7 @@ TEST_F(FormsBuiltModel, SavesAsValidSbml) {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(v.window.model_file, saved);
     const Check_run check = run_interop_check("--strict '" + saved + "'");
-    if (check.status == 77) {
+    if (check.status == interop_skipped) {
         GTEST_SKIP() << check.output;
     }
     EXPECT_EQ(check.status, 0) << check.output;
