@@ -1,5 +1,7 @@
 #include "app/edit_forms.h"
 
+#include "model/sbml_text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -74,14 +76,18 @@ std::vector<std::string> list_lines(const std::vector<std::string>& entries) {
 
 bool id_taken(const FBA_model& model, const std::string& id) {
     return (!model.model_id.empty() && id == model.model_id) || model.compartments.count(id) > 0 ||
-           model.species.count(id) > 0 || model.reactions.count(id) > 0;
+           model.species.count(id) > 0 || model.reactions.count(id) > 0 || model.has_other_id(id);
 }
 
 bool form_id_acceptable(const std::string& id, bool id_exists, bool editing, const std::string& edited_id) {
     if (id.empty()) {
         return false;
     }
-    return !id_exists || (editing && id == edited_id);
+    // A file may hold an id that is not an SBML id; kept as it was, the user did not type it.
+    if (editing && id == edited_id) {
+        return true;
+    }
+    return is_sbml_id(id) && !id_exists;
 }
 
 std::vector<std::string> offered_species(const FBA_model& model, const std::string& typed,

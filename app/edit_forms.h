@@ -85,11 +85,13 @@ bool accept_form_number(const std::string& text, bool empty_keeps, double& value
 // Rich-text lines of a drop-down list: the entries with a line of one tab between two of them.
 std::vector<std::string> list_lines(const std::vector<std::string>& entries);
 
-// SBML ids share one name space: an id is taken when the model or any compartment, species or
-// reaction of it has it, whatever the kind of the form that asks.
+// SBML ids share one name space: an id is taken when the model, any compartment, species or
+// reaction of it, or another element the file keeps (a parameter, an event, ...) has it, whatever
+// the kind of the form that asks.
 bool id_taken(const FBA_model& model, const std::string& id);
 
-// The "*ID:" check of a form: empty or taken ids are refused; an edit form may keep its own id.
+// The "*ID:" check of a form: empty, taken and non-SBML ids are refused; an edit form may keep its
+// own id, whatever it is.
 bool form_id_acceptable(const std::string& id, bool id_exists, bool editing, const std::string& edited_id);
 
 // The species a reactant or product cell offers for `typed`: nothing below two characters; else

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 const char* file_chooser_title(int entry) {
     switch (entry) {
@@ -118,7 +120,11 @@ void Vistrel::on_file_menu(Vistrel* owner, int id, std::string*) {
 }
 
 std::string save_failure_message(const std::string& file_name, int error) {
-    return "Could not save " + file_name + ": " +
+    // A bare name says nothing of the folder it was tried in. A working folder that is gone leaves
+    // no full path to give.
+    std::error_code failed;
+    const std::filesystem::path full = std::filesystem::absolute(file_name, failed);
+    return "Could not save " + (failed ? file_name : full.string()) + ": " +
            (error != 0 ? std::strerror(error) : "the file could not be written");
 }
 

@@ -25,6 +25,6 @@ const char* file_chooser_title(int entry);
 // name), so the commands run without a window.
 void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice);
 
-// What a failed save tells the user: "Could not save <file>: <reason>", the reason that of errno
-// `error`.
+// What a failed save tells the user: "Could not save <file>: <reason>", the file by its full path
+// (a relative name taken in the working folder), the reason that of errno `error`.
 std::string save_failure_message(const std::string& file_name, int error);

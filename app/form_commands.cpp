@@ -107,6 +107,28 @@ bool element_of_index(const Vistrel& v, int element, int& kind, std::string& id)
     return true;
 }
 
+// The element index `id` of `kind` has in the last rebuild (-2-k for an outline); -1 when not shown.
+int index_of_element(const Vistrel& v, int kind, const std::string& id) {
+    const Network_index& n = v.network;
+    switch (kind) {
+    case edited_reaction: {
+        const auto found = n.reaction_index.find(id);
+        return found == n.reaction_index.end() ? -1 : found->second;
+    }
+    case edited_species: {
+        const auto found = n.species_index.find(id);
+        return found == n.species_index.end() ? -1 : n.reaction_count + found->second;
+    }
+    case edited_compartment: {
+        const auto found = n.outlines.find(id);
+        return found == n.outlines.end() ? -1
+                                         : -2 - static_cast<int>(std::distance(n.outlines.begin(), found));
+    }
+    default:
+        return -1;
+    }
+}
+
 // Refuses a save that would write a vanished element or a dangling reference.
 bool save_refused(const Vistrel& v, int button) {
     const Edit_forms& f = v.forms;
@@ -319,15 +341,18 @@ void Vistrel::apply_edit(Vistrel* owner, int button, std::string*) {
     } else if (!validate_shown_form(v) || save_refused(v, button) || !save_form(v, button)) {
         std::printf("%s", change_refused);
     } else {
-        // A rename by the form's own save: the form goes on editing its element under the new id.
+        // A rename by the form's own save: the form goes on editing its element under the new id,
+        // and a selection of it stays on it, so that the pane keeps the form.
+        Renamed_element renamed;
         if (button == button_save_species || button == button_save_reaction ||
             button == button_save_compartment) {
+            renamed = {index_of_element(v, f.edited_kind, f.edited_id), f.edit_id};
             f.edited_id = f.edit_id;
         }
         validate_shown_form(v); // shows the fields' new states: an added id is now taken
         f.form_changed = false;
         f.edited_in_model = edited_element_present(f, *v.model);
-        v.rebuild_network();
+        v.rebuild_network(renamed);
         f.form_type = form_none;
     }
     v.redraw = true;

@@ -22,8 +22,8 @@ int Vistrel::reset_model() {
     return 0;
 }
 
-void Vistrel::rebuild_network() {
-    ::rebuild_network(*model, network, selection);
+void Vistrel::rebuild_network(const Renamed_element& renamed) {
+    ::rebuild_network(*model, network, selection, renamed);
     read_blocked_sets(*model, check.blocked_sets);
     std::string reply;
     on_reaction_status(this, shown.reaction_status, &reply);

@@ -96,8 +96,8 @@ class Vistrel {
 
     // Network index: renumbers the visible records, refills the blocked sets from the records'
     // flags and shows the chosen reaction status. An edit form whose element has left the model
-    // closes here, or at the end of the long job that rebuilt.
-    void rebuild_network();
+    // closes here, or at the end of the long job that rebuilt. A selection of `renamed` follows it.
+    void rebuild_network(const Renamed_element& renamed = Renamed_element());
     void node_index_by_name(int& index) const;
     // Menu callback: shows the results of method `status` (0 none) and asks for a redraw.
     static void on_reaction_status(Vistrel* owner, int status, std::string* reply);

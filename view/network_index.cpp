@@ -127,9 +127,13 @@ int outline_element(const std::map<std::string, std::vector<Point>>& outlines, c
 }
 
 // Carries an element index over to the new numbering by id.
-int carried_over(int element, const std::vector<std::string>& old_ids, const Visible_numbering& numbering) {
+int carried_over(int element, const std::vector<std::string>& old_ids, const Visible_numbering& numbering,
+                 const Renamed_element& renamed) {
     if (element < 0) {
         return -1;
+    }
+    if (element == renamed.element) {
+        return visible_index(numbering, renamed.id);
     }
     if (static_cast<std::size_t>(element) >= old_ids.size()) {
         return -1;
@@ -157,13 +161,16 @@ void reset_traced_state(Selection& selection) {
 // Element selections move to the new numbering by the ids the network still holds. Outline
 // selections follow their compartment id, since the outline numbering may shift.
 Outline_selection carry_selection_over(const Network_index& old, const Visible_numbering& numbering,
-                                       Selection& selection) {
+                                       const Renamed_element& renamed, Selection& selection) {
+    const auto outline_now = [&](int element) {
+        return element == renamed.element ? renamed.id : outline_id(old.outlines, element);
+    };
     Outline_selection outline;
     if (selection.searched < -1) {
-        outline.searched = outline_id(old.outlines, selection.searched);
+        outline.searched = outline_now(selection.searched);
     }
     if (selection.selected < -1) {
-        outline.selected = outline_id(old.outlines, selection.selected);
+        outline.selected = outline_now(selection.selected);
     }
     const bool had_selection = selection.selected != -1;
     if (selection.searched < -1) {
@@ -172,13 +179,13 @@ Outline_selection carry_selection_over(const Network_index& old, const Visible_n
     if (selection.selected < -1) {
         selection.selected = -1;
     }
-    selection.searched = carried_over(selection.searched, old.node_ids, numbering);
+    selection.searched = carried_over(selection.searched, old.node_ids, numbering, renamed);
     if (had_selection) {
-        selection.selected = carried_over(selection.selected, old.node_ids, numbering);
+        selection.selected = carried_over(selection.selected, old.node_ids, numbering, renamed);
         if (!selection.module.empty()) {
             std::set<int> carried;
             for (int member : selection.module) {
-                const int now = member < 0 ? -1 : carried_over(member, old.node_ids, numbering);
+                const int now = member < 0 ? -1 : carried_over(member, old.node_ids, numbering, renamed);
                 if (now != -1) {
                     carried.insert(now);
                 }
@@ -319,10 +326,11 @@ void classify_elements(Network_index& n) {
 
 } // namespace
 
-void rebuild_network(const FBA_model& model, Network_index& network, Selection& selection) {
+void rebuild_network(const FBA_model& model, Network_index& network, Selection& selection,
+                     const Renamed_element& renamed) {
     reset_traced_state(selection);
     const Visible_numbering numbering = number_visible_records(model);
-    const Outline_selection outline = carry_selection_over(network, numbering, selection);
+    const Outline_selection outline = carry_selection_over(network, numbering, renamed, selection);
 
     network.reaction_count = model.count_visible_reactions();
     network.species_count = model.count_visible_species();

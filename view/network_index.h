@@ -40,9 +40,18 @@ struct Network_index {
     std::map<std::string, std::vector<Point>> outlines; // compartment id -> hull
 };
 
+// An element a change renamed: its index in the numbering the network still has (-2-k for the
+// k-th outline) and its id now. Element -1 names nothing.
+struct Renamed_element {
+    int element = -1;
+    std::string id;
+};
+
 // Renumbers the model's visible records into `network`, outlines included, and carries the
-// selection over by id. The blocked sets and the shown flags are left to the caller.
-void rebuild_network(const FBA_model& model, Network_index& network, Selection& selection);
+// selection over by id; what pointed at `renamed` follows it to its new id. The blocked sets and
+// the shown flags are left to the caller.
+void rebuild_network(const FBA_model& model, Network_index& network, Selection& selection,
+                     const Renamed_element& renamed = Renamed_element());
 
 // Replaces an element index of the network's numbering by the index its id has in the model
 // now; -1 when the id is no longer visible. Negative indices stay as they are.

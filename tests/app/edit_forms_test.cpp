@@ -93,6 +93,41 @@ TEST(FormIds, EmptyAndTakenIdsAreRefused) {
     EXPECT_FALSE(form_id_acceptable("B", true, true, "A"));
 }
 
+// Ids a save cannot write are refused unless an edit keeps its element's own id as it was.
+TEST(FormIds, IdsThatAreNotSbmlIdsAreRefusedButAnOwnIdIsKept) {
+    struct Case {
+        const char* id;
+        bool editing;
+        const char* edited_id;
+        bool acceptable;
+    };
+    const Case cases[] = {
+        {"a b", false, "", false},    {"1x", false, "", false}, {"x-y", false, "", false},
+        {"x.y", false, "", false},    {"_x1", false, "", true}, {"X_2", false, "", true},
+        {"1x", true, "A", false},     {"1x", true, "1x", true}, {"a b", true, "a b", true},
+        {"a b", false, "a b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " editing " + c.edited_id);
+        EXPECT_EQ(form_id_acceptable(c.id, false, c.editing, c.edited_id), c.acceptable);
+    }
+}
+
+// The ids of a file's parameters, function definitions, events and species references are taken too.
+TEST(FormIds, IdsOfTheFilesOtherElementsAreTaken) {
+    FBA_model m;
+    testing::internal::CaptureStdout();
+    const int loaded = m.load(std::string(QM_TEST_DATA) + "/form_ids.xml");
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(loaded, 0);
+    for (const char* id : {"f_twice", "p_rate", "ev_pulse", "ref_a", "form_ids", "c", "A", "2B", "R1"}) {
+        EXPECT_TRUE(id_taken(m, id)) << id;
+    }
+    for (const char* id : {"x", "f_twice2", "t"}) {
+        EXPECT_FALSE(id_taken(m, id)) << id;
+    }
+}
+
 TEST(NewElements, RandomPointLiesInsideTheVisibleCanvas) {
     const Canvas_rect canvas{100.0, 50.0, 900.0, 450.0}; // 800 x 400 pixels
     const Point centre{10.0, -5.0};

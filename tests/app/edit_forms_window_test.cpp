@@ -311,6 +311,50 @@ TEST_F(FormFitWindow, EveryAddEntryOpensItsFormFromEveryPane) {
     Vistrel::set_neighbour_view(&v, 0, &reply);
 }
 
+// A form's own rename, as a change of the name alone, leaves its element selected and its form in
+// the pane through the frames that follow.
+TEST_F(FormFitWindow, ARenamedElementKeepsItsSelectionAndItsForm) {
+    Vistrel& v = *owner;
+    const auto element = [&v](const std::string& id) {
+        const auto& outlines = v.network.outlines;
+        const auto outline = outlines.find(id);
+        return outline != outlines.end() ? -2 - static_cast<int>(std::distance(outlines.begin(), outline))
+                                         : element_of(v, id);
+    };
+    struct Case {
+        const char* kind;
+        int mode;
+        const char* id;
+        const char* new_id;
+        int save_button;
+    };
+    const Case cases[] = {
+        {"species", 1, "A", "A2", 1},
+        {"reaction", 2, "R1", "R2", 3},
+        {"compartment", 3, "d", "d2", 5},
+        {"name only", 2, "R2", "R2", 3},
+    };
+    v.view.mouse = {-100.0, -100.0}; // over nothing
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Vistrel::apply_edit(&v, 10, nullptr); // the pane, no form
+        v.selection.selected = element(c.id);
+        v.show_element_info(v.selection.selected, true); // as a right click shows it
+        ASSERT_EQ(v.layout->mode, c.mode);
+        input(0).text = c.new_id;
+        input(1).text = std::string("named ") + c.kind;
+        EXPECT_EQ(save(v, c.save_button), "");
+        for (int frame = 0; frame < 3; ++frame) {
+            v.redraw = true;
+            v.update_hover(true);
+        }
+        EXPECT_EQ(v.selection.selected, element(c.new_id));
+        ASSERT_EQ(v.layout->mode, c.mode);
+        EXPECT_EQ(input(0).text, c.new_id);
+        EXPECT_EQ(input(1).text, std::string("named ") + c.kind);
+    }
+}
+
 // A split the user dragged stays where they put it, left or right of where the layout had it.
 TEST_F(FormFitWindow, SplitTheUserDraggedStaysWhenAFormShows) {
     Vistrel& v = *owner;
@@ -341,4 +385,87 @@ TEST_F(EditFormsWindow, NarrowWindowKeepsHalfForTheCanvas) {
     EXPECT_DOUBLE_EQ(form().x1, width / 2.0);
     EXPECT_GT(form().content_width(), form().x2 - form().x1);
     EXPECT_EQ(v.view.view_width, 50.0);
+}
+
+namespace {
+
+// form_ids.xml in the real layout: compartment c, species A and 2B (not an SBML id), R1: A -> 2B,
+// and a function definition f_twice, a parameter p_rate, an event ev_pulse, a species reference ref_a.
+class KeptIdFormsWindow : public Owner_window_test {
+  protected:
+    void SetUp() override {
+        open_owner(ALLEGRO_WINDOWED | ALLEGRO_OPENGL);
+        if (!owner)
+            return;
+        testing::internal::CaptureStdout();
+        const int loaded = owner->load_model(std::string(QM_TEST_DATA) + "/form_ids.xml");
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(loaded, 0);
+        owner->model->species.at("A").position = {1.0, 1.0};
+        owner->model->species.at("2B").position = {3.0, 5.0};
+        owner->rebuild_network();
+        build();
+    }
+
+    Input_view<Vistrel>& form() { return *owner->layout->forms[owner->layout->mode - 1]; }
+};
+
+} // namespace
+
+// An id a save could not write turns the "*ID:" field red, and the save refuses the whole change.
+TEST_F(KeptIdFormsWindow, IdsASaveCannotWriteAreRedAndRefused) {
+    Vistrel& v = *owner;
+    struct Form {
+        const char* name;
+        int mode;
+        int save_button;
+    };
+    const Form forms[] = {
+        {"Edit Species", 1, 1}, {"Add Species", 4, 2},      {"Edit Reaction", 2, 3},
+        {"Add Reaction", 5, 4}, {"Edit Compartment", 3, 5}, {"Add Compartment", 6, 6},
+    };
+    for (const Form& f : forms) {
+        for (const char* id : {"f_twice", "p_rate", "ev_pulse", "ref_a", "a b", "1x"}) {
+            SCOPED_TRACE(std::string(f.name) + " <- " + id);
+            switch (f.mode) {
+            case 1:
+                edit_element(v, "A");
+                break;
+            case 2:
+                edit_element(v, "R1");
+                break;
+            case 3:
+                edit_compartment(v, "c");
+                break;
+            default:
+                Vistrel::open_form(&v, f.mode - 3, nullptr);
+            }
+            ASSERT_EQ(v.layout->mode, f.mode);
+            Text_input<Vistrel>& id_field = *form().inputs[0];
+            id_field.text = id;
+            form().inputs[1]->text = "typed"; // "Name:", which must not be stored either
+            const int step = v.model->current_step;
+            EXPECT_EQ(save(v, f.save_button), refused_line());
+            EXPECT_EQ(id_field.state, input_invalid);
+            EXPECT_EQ(v.model->current_step, step);
+            const FBA_model& m = *v.model;
+            EXPECT_EQ(m.species.count(id) + m.reactions.count(id) + m.compartments.count(id), 0u);
+            EXPECT_EQ(m.species.at("A").name, "A");
+            EXPECT_EQ(m.reactions.at("R1").name, "R1");
+            EXPECT_EQ(m.compartments.at("c").name, "Cytosol");
+        }
+    }
+    // An element's own id from the file stays valid in its form though it is not an SBML id; in
+    // another form it is red.
+    edit_element(v, "2B");
+    ASSERT_EQ(v.layout->mode, 1);
+    EXPECT_EQ(form().inputs[0]->text, "2B");
+    form().inputs[1]->text = "beta";
+    EXPECT_EQ(save(v, 1), "");
+    EXPECT_NE(form().inputs[0]->state, input_invalid);
+    EXPECT_EQ(v.model->species.at("2B").name, "beta");
+    edit_element(v, "A");
+    form().inputs[0]->text = "2B";
+    EXPECT_EQ(save(v, 1), refused_line());
+    EXPECT_EQ(form().inputs[0]->state, input_invalid);
 }

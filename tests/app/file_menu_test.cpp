@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,7 +118,8 @@ TEST_F(FileMenu, FailedSavesSayWhyInABoxAndOnTheConsole) {
     EXPECT_FALSE(file_exists(path("missing")));
 }
 
-// The lists go to the working folder: gone, every file fails, and one box tells of all six.
+// The lists go to the working folder: gone, every file fails, and one box tells of all six. A folder
+// that is gone has no full path, so the names are told as they are.
 TEST_F(FileMenu, FailedBlockedModuleListsAreToldInOneBox) {
     ASSERT_EQ(mkdir(path("gone").c_str(), 0755), 0);
     ASSERT_EQ(chdir(path("gone").c_str()), 0);
@@ -183,11 +185,57 @@ TEST_F(FileMenu, SavesOntoReadOnlyFilesSayWhy) {
         EXPECT_EQ(read_file(file), "old\n");
     }
     // Only the read-only list fails; the other five are written.
-    const std::string line = "Could not save " + csv_names[0] + ": Permission denied";
+    const std::string line = "Could not save " + path(csv_names[0]) + ": Permission denied";
     EXPECT_EQ(read_file(path("told_csv.boxes")), line + "|");
     EXPECT_EQ(read_file(path("told_csv.console")), console_of({line}));
     EXPECT_EQ(read_file(path(csv_names[0])), "old\n");
     EXPECT_TRUE(file_exists(path(csv_names[5])));
+}
+
+// Every save names the file it tried by its full path, also when given a name relative to the
+// working folder; here a folder nobody may write to, the saves running as nobody as above.
+TEST_F(FileMenu, FailedSavesNameTheFullPath) {
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(path("locked").c_str(), 0555), 0);
+    const int kinds = static_cast<int>(sizeof(named_saves) / sizeof(named_saves[0]));
+    const int status = exit_status_of([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            return 99;
+        }
+        if (chdir(path("locked").c_str()) != 0) {
+            return 98;
+        }
+        const auto keep = [&](const std::string& name, const Told& told) {
+            std::string boxes;
+            for (const std::string& box : told.boxes) {
+                boxes += box + "|";
+            }
+            write_file(path(name), boxes);
+        };
+        for (int i = 0; i < kinds; ++i) {
+            Vistrel v;
+            small_model(v);
+            keep("told" + std::to_string(i),
+                 told_by(v, [&] { named_saves[i].save(v, "out" + std::to_string(i)); }));
+        }
+        Vistrel v;
+        small_model(v);
+        keep("told_csv", told_by(v, [&] { run_file_entry(v, file_save_blocked_modules, Chooser_choice()); }));
+        return 0;
+    });
+    ASSERT_EQ(status, 0) << "the child could not become nobody or enter the folder";
+    for (int i = 0; i < kinds; ++i) {
+        SCOPED_TRACE(named_saves[i].name);
+        EXPECT_EQ(read_file(path("told" + std::to_string(i))),
+                  "Could not save " + path("locked/out" + std::to_string(i)) + ": Permission denied|");
+    }
+    std::string box;
+    for (const std::string& name : csv_names) {
+        box +=
+            (box.empty() ? "" : "\n") + ("Could not save " + path("locked/" + name) + ": Permission denied");
+    }
+    EXPECT_EQ(read_file(path("told_csv")), box + "|");
+    EXPECT_TRUE(std::filesystem::is_empty(path("locked")));
 }
 
 TEST_F(FileMenu, SavesThatWorkShowNoBox) {

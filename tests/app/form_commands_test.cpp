@@ -630,6 +630,28 @@ TEST(RenamedForms, TheRenamedElementLeavingClosesItsForm) {
     }
 }
 
+// A form's own rename keeps its element selected under the new id, as a save that keeps the id
+// does; another element selected meanwhile stays selected.
+TEST(RenamedForms, TheSelectionStaysOnTheRenamedElement) {
+    for (const Renamed_form& form : renamed_forms) {
+        SCOPED_TRACE(form.kind);
+        Vistrel v;
+        fill_forms_model(v);
+        open_and_rename(v, form);
+        const int selected = v.selection.selected;
+        select_element(v, form.new_id);
+        EXPECT_NE(selected, -1);
+        EXPECT_EQ(selected, v.selection.selected);
+
+        select_element(v, form.new_id);
+        Vistrel::open_form(&v, form_edit_selected, nullptr);
+        ASSERT_EQ(validate_text(form.field, v, 1, form.id), "valid");
+        select_element(v, "C");
+        ASSERT_EQ(save(v, form.save_button), "");
+        EXPECT_EQ(v.selection.selected, element_of(v, "C"));
+    }
+}
+
 // The save checks the typed id once more against every kind: one that another kind took since it
 // was typed is refused.
 TEST_F(Forms, ASaveRechecksTheIdAgainstEveryKind) {
@@ -645,7 +667,7 @@ using FormsBuiltModel = In_temporary_folder;
 // File > New, then a compartment, two species and a reaction added through the forms: the saved
 // file is one that libSBML reads without an error, its ids checked.
 TEST_F(FormsBuiltModel, SavesAsValidSbml) {
-    if (access(interop_python(), X_OK) != 0) {
+    if (interop_python_missing()) {
         GTEST_SKIP() << "no " << interop_python();
     }
     Vistrel v;
@@ -685,8 +707,93 @@ TEST_F(FormsBuiltModel, SavesAsValidSbml) {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(v.window.model_file, saved);
     const Check_run check = run_interop_check("--strict '" + saved + "'");
-    if (check.status == 77) {
+    if (check.status == interop_skipped) {
         GTEST_SKIP() << check.output;
     }
     EXPECT_EQ(check.status, 0) << check.output;
+}
+
+namespace {
+
+// form_ids.xml: compartment c, species A and 2B (not an SBML id), R1: A -> 2B, and ids of other
+// kinds: a function definition f_twice, a parameter p_rate, an event ev_pulse, a species
+// reference ref_a.
+struct KeptIdForms : testing::Test {
+    Vistrel v;
+    void SetUp() override {
+        testing::internal::CaptureStdout();
+        const int loaded = v.load_model(std::string(QM_TEST_DATA) + "/form_ids.xml");
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(loaded, 0);
+        v.model->species.at("A").position = {1.0, 1.0};
+        v.model->species.at("2B").position = {3.0, 5.0};
+        v.rebuild_network();
+    }
+};
+
+// Each form: how it opens (an element id to edit, empty for the add form of its kind).
+struct Kept_id_form {
+    const char* name;
+    const char* element;
+    int add_kind;
+    Text_callback_fn field;
+    int save_button;
+};
+
+const Kept_id_form kept_id_forms[] = {
+    {"Edit Species", "A", 0, &Vistrel::on_species_field, 1},
+    {"Add Species", "", form_add_species, &Vistrel::on_species_field, 2},
+    {"Edit Reaction", "R1", 0, &Vistrel::on_reaction_field, 3},
+    {"Add Reaction", "", form_add_reaction, &Vistrel::on_reaction_field, 4},
+    {"Edit Compartment", "c", 0, &Vistrel::on_compartment_field, 5},
+    {"Add Compartment", "", form_add_compartment, &Vistrel::on_compartment_field, 6},
+};
+
+const char* const unwritable_ids[] = {"f_twice", "p_rate", "ev_pulse", "ref_a", "a b", "1x"};
+
+void open_kept_id_form(Vistrel& v, const Kept_id_form& form) {
+    const std::string element = form.element;
+    if (element == "c") {
+        edit_compartment(v, element);
+    } else if (!element.empty()) {
+        edit_element(v, element);
+    } else {
+        Vistrel::open_form(&v, form.add_kind, nullptr);
+    }
+}
+
+} // namespace
+
+// Every "*ID:" field refuses what a save could not write: the id of another element the file
+// keeps, and a text that is not an SBML id. An add form then has no id to save.
+TEST_F(KeptIdForms, EveryFormRefusesIdsASaveCannotWrite) {
+    for (const Kept_id_form& form : kept_id_forms) {
+        for (const char* id : unwritable_ids) {
+            SCOPED_TRACE(std::string(form.name) + " <- " + id);
+            open_kept_id_form(v, form);
+            EXPECT_EQ(validate_text(form.field, v, 1, id), "invalid");
+            if (form.add_kind != 0) {
+                const int step = v.model->current_step;
+                EXPECT_EQ(save(v, form.save_button), refused_line());
+                EXPECT_EQ(v.model->current_step, step);
+            }
+            const FBA_model& m = *v.model;
+            EXPECT_EQ(m.species.count(id) + m.reactions.count(id) + m.compartments.count(id), 0u);
+        }
+    }
+}
+
+// An id the file holds that is not an SBML id stays acceptable for its own element's form.
+TEST_F(KeptIdForms, AnElementKeepsItsOwnIdThoughNotAnSbmlId) {
+    edit_element(v, "2B");
+    EXPECT_EQ(validate_text(&Vistrel::on_species_field, v, 1, "2B"), "valid");
+    EXPECT_EQ(validate_text(&Vistrel::on_species_field, v, 2, "beta"), "valid");
+    EXPECT_EQ(save(v, 1), "");
+    EXPECT_EQ(v.model->species.at("2B").name, "beta");
+    // Another form may not take it, nor may this one once it has left it.
+    EXPECT_EQ(validate_text(&Vistrel::on_species_field, v, 1, "B2"), "valid");
+    EXPECT_EQ(save(v, 1), "");
+    EXPECT_EQ(validate_text(&Vistrel::on_species_field, v, 1, "2B"), "invalid");
+    edit_element(v, "A");
+    EXPECT_EQ(validate_text(&Vistrel::on_species_field, v, 1, "2B"), "invalid");
 }

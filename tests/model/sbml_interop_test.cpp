@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -36,7 +37,7 @@ class SbmlInterop : public ::testing::TestWithParam<const char*> {
         if (!exists(original)) {
             GTEST_SKIP() << "no model at " << original;
         }
-        if (access(python, X_OK) != 0) {
+        if (interop_python_missing()) {
             GTEST_SKIP() << "no " << python;
         }
     }
@@ -56,7 +57,7 @@ TEST_P(SbmlInterop, LibsbmlAndCobrapyReadTheSavedModelAsTheOriginal) {
     ASSERT_EQ(save_captured(model, saved).result, 0);
 
     const Check_run check = run_interop_check("'" + original + "' '" + saved + "'");
-    if (check.status == 77) {
+    if (check.status == interop_skipped) {
         GTEST_SKIP() << check.output;
     }
     EXPECT_EQ(check.status, 0) << check.output;
@@ -91,7 +92,7 @@ TEST_P(SbmlInterop, AfterEditsWhatWasLeftAloneReadsAsTheOriginal) {
     const Check_run check =
         run_interop_check("'" + original + "' '" + saved + "' --deleted '" + deleted + "' --changed '" +
                           changed + "' --renamed '" + renamed + "=" + new_id + "'");
-    if (check.status == 77) {
+    if (check.status == interop_skipped) {
         GTEST_SKIP() << check.output;
     }
     EXPECT_EQ(check.status, 0) << check.output;
@@ -103,7 +104,7 @@ TEST_P(SbmlInterop, AfterEditsWhatWasLeftAloneReadsAsTheOriginal) {
 // written as "_xHH_" would give an id the file already has are saved apart, so libSBML finds
 // every id unique.
 TEST(SbmlInterop, TextXmlForbidsIsSavedAsAFileStrictReadersTake) {
-    if (access(python, X_OK) != 0) {
+    if (interop_python_missing()) {
         GTEST_SKIP() << "no " << python;
     }
     for (const char* name : {"not_xml_text.xml", "fuzz/escaped_ids_equal_to_others.xml"}) {
@@ -113,7 +114,7 @@ TEST(SbmlInterop, TextXmlForbidsIsSavedAsAFileStrictReadersTake) {
         ASSERT_EQ(load_quietly(model, std::string(QM_TEST_DATA) + "/" + name), 0) << name;
         ASSERT_EQ(save_captured(model, saved).result, 0) << name;
         const Check_run check = run_interop_check("--strict '" + saved + "'");
-        if (check.status == 77) {
+        if (check.status == interop_skipped) {
             GTEST_SKIP() << check.output;
         }
         EXPECT_EQ(check.status, 0) << name << "\n" << check.output;
@@ -124,7 +125,7 @@ TEST(SbmlInterop, TextXmlForbidsIsSavedAsAFileStrictReadersTake) {
 // The notes the program writes for a reaction of its own are XHTML that libSBML takes, and the
 // gene rule in them is the one COBRApy reads.
 TEST(SbmlInterop, NotesOfNewReactionsAreXhtml) {
-    if (access(python, X_OK) != 0) {
+    if (interop_python_missing()) {
         GTEST_SKIP() << "no " << python;
     }
     FBA_model model;
@@ -141,7 +142,7 @@ TEST(SbmlInterop, NotesOfNewReactionsAreXhtml) {
         testing::TempDir() + "qm_interop_" + std::to_string(getpid()) + "_new_notes.xml";
     ASSERT_EQ(save_captured(model, saved).result, 0);
     Check_run check = run_interop_check("--strict '" + saved + "'");
-    if (check.status == 77) {
+    if (check.status == interop_skipped) {
         GTEST_SKIP() << check.output;
     }
     EXPECT_EQ(check.status, 0) << check.output;
@@ -152,6 +153,66 @@ TEST(SbmlInterop, NotesOfNewReactionsAreXhtml) {
 
 namespace {
 
+// Sets QM_INTEROP_REQUIRED for one scope and puts back what it was.
+class Required_setting {
+  public:
+    explicit Required_setting(const char* value) {
+        const char* before = std::getenv("QM_INTEROP_REQUIRED");
+        had_value = before != nullptr;
+        old_value = had_value ? before : "";
+        if (value != nullptr) {
+            setenv("QM_INTEROP_REQUIRED", value, 1);
+        } else {
+            unsetenv("QM_INTEROP_REQUIRED");
+        }
+    }
+    ~Required_setting() {
+        if (had_value) {
+            setenv("QM_INTEROP_REQUIRED", old_value.c_str(), 1);
+        } else {
+            unsetenv("QM_INTEROP_REQUIRED");
+        }
+    }
+
+  private:
+    bool had_value = false;
+    std::string old_value;
+};
+
+} // namespace
+
+// Under .ci/run a checker that cannot run fails the tests that need it; elsewhere they skip. An
+// interpreter that is not there, and one without its site modules (-S: no libSBML, no COBRApy),
+// stand for a machine without the checker.
+TEST(InteropCheck, AMissingCheckerFailsOnlyWhenRequired) {
+    struct Case {
+        const char* setting; // null: unset
+        bool required;
+    };
+    const Case settings[] = {{nullptr, false}, {"0", false}, {"", false}, {"1", true}};
+    for (const Case& c : settings) {
+        SCOPED_TRACE(c.setting ? c.setting : "unset");
+        const Required_setting setting(c.setting);
+        EXPECT_EQ(interop_required(), c.required);
+        if (c.required) {
+            EXPECT_FALSE(interop_python_missing());
+        }
+        Interop_checker missing_python;
+        missing_python.python = "/nonexistent/python3";
+        Interop_checker missing_modules;
+        missing_modules.options = "-S";
+        for (const Interop_checker& checker : {missing_python, missing_modules}) {
+            SCOPED_TRACE(checker.python + " " + checker.options);
+            const Check_run check = run_interop_check("--strict /nonexistent.xml", checker);
+            if (c.required) {
+                EXPECT_NE(check.status, interop_skipped);
+                EXPECT_NE(check.status, 0);
+                EXPECT_NE(check.output.find("required"), std::string::npos) << check.output;
+            } else {
+                EXPECT_EQ(check.status, interop_skipped) << check.output;
+            }
+        }
+    }
 // One line of the checks after edits: label, original, saved and what the edit may change.
 std::string edit_case(const std::string& label, const std::string& original, const std::string& saved,
                       const std::set<std::string>& touched = {}, bool dangling = false) {
@@ -168,7 +229,7 @@ bool edit_cases_checked(const std::string& lines) {
     write_text(cases, lines);
     const Check_run check = run_interop_check("--edited-cases '" + cases + "'");
     std::remove(cases.c_str());
-    if (check.status == 77) {
+    if (check.status == interop_skipped) {
         return false;
     }
     EXPECT_EQ(check.status, 0) << check.output;
@@ -181,7 +242,7 @@ bool edit_cases_checked(const std::string& lines) {
 // not have (but math left naming a removed id, which the save warns of), and COBRApy reads the
 // original's bounds for every reaction the edit did not touch.
 TEST(SbmlInterop, EditsOfAKineticModelAddNoError) {
-    if (access(python, X_OK) != 0) {
+    if (interop_python_missing()) {
         GTEST_SKIP() << "no " << python;
     }
     using namespace save_edits;
@@ -248,7 +309,7 @@ TEST(SbmlInterop, EditsOfAKineticModelAddNoError) {
 // A reaction whose file gives no bounds keeps COBRApy's defaults after a save, and one the file
 // closes stays closed.
 TEST(SbmlInterop, BoundsTheFileDoesNotGiveStayCobrapysDefaults) {
-    if (access(python, X_OK) != 0) {
+    if (interop_python_missing()) {
         GTEST_SKIP() << "no " << python;
     }
     const std::string original = save_cases::save_case("bounds.xml");

@@ -363,7 +363,7 @@ TEST(SbmlKept, ElementsAreWrittenAsSpelledOnlyWhereThatIsStrictXml) {
         const std::string path = temp_path("spelled_check.xml");
         write_text(path, first);
         const Check_run check = run_interop_check("--strict " + path);
-        if (check.status != 77) {
+        if (check.status != interop_skipped) {
             EXPECT_EQ(check.status, 0) << check.output << first;
         }
         std::remove(path.c_str());

@@ -204,6 +204,73 @@ TEST(NetworkIndex, OutlineSelectionFollowsItsCompartment) {
     EXPECT_EQ(v.selection.selected, -1);
 }
 
+// A rebuild told of a rename carries what pointed at the old id over to the new one, and only that.
+TEST(NetworkIndex, SelectionFollowsARename) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* selected; // id, or "#m" for the outline of compartment m
+        const char* searched;
+        const char* expected_selected; // id after the rebuild; "" for none
+        const char* expected_searched;
+    };
+    const Case cases[] = {
+        {"reaction", "R", "R9", "R", "A", "R9", "A"},
+        {"species", "A", "Z", "A", "A", "Z", "Z"},
+        {"other element selected", "A", "Z", "B", "R", "B", "R"},
+        {"compartment by its outline", "c", "z", "#c", "#m", "#z", "#m"},
+        {"another compartment", "c", "z", "#m", "B", "#m", "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Network_fixture v;
+        add_reaction(v.model, "R", {{"A", 1.0}}, {{"B", 1.0}});
+        v.model.compartments["c"] = Compartment();
+        v.model.compartments["m"] = Compartment();
+        v.model.species["A"].compartment = "c";
+        v.model.species["B"].compartment = "m";
+        v.rebuild();
+        const auto element = [&v](const std::string& id) {
+            if (id.empty()) {
+                return -1;
+            }
+            if (id[0] == '#') {
+                const auto& outlines = v.network.outlines;
+                const auto found = outlines.find(id.substr(1));
+                return found == outlines.end()
+                           ? -99
+                           : -2 - static_cast<int>(std::distance(outlines.begin(), found));
+            }
+            return visible_index(number_visible_records(v.model), id);
+        };
+        v.selection.selected = element(c.selected);
+        v.selection.searched = element(c.searched);
+        v.selection.module = {element("R"), element("A")};
+        const std::string from = c.from;
+        const int renamed = element(from == "c" ? "#c" : from);
+        // The model renamed as an edit's save renames; the network still numbers the old ids.
+        if (from == "c") {
+            v.model.compartments["z"] = v.model.compartments.at("c");
+            v.model.compartments.erase("c");
+            v.model.species["A"].compartment = "z";
+        } else if (from == "R") {
+            v.model.reactions[c.to] = v.model.reactions.at("R");
+            v.model.reactions.erase("R");
+        } else {
+            v.model.species[c.to] = v.model.species.at(from);
+            v.model.species.erase(from);
+            v.model.reactions.at("R").reactants = {{c.to, 1.0}};
+        }
+        rebuild_network(v.model, v.network, v.selection, {renamed, c.to});
+        EXPECT_EQ(v.selection.selected, element(c.expected_selected));
+        EXPECT_EQ(v.selection.searched, element(c.expected_searched));
+        const std::string renamed_reaction = from == "R" ? c.to : "R";
+        const std::string renamed_species = from == "A" ? c.to : "A";
+        EXPECT_EQ(v.selection.module, (std::set<int>{element(renamed_reaction), element(renamed_species)}));
+    }
+}
+
 TEST(NetworkIndex, RebuildCountsSinceCheck) {
     Network_fixture v;
     small_network(v.model);
