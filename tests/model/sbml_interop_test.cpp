@@ -213,6 +213,10 @@ TEST(InteropCheck, AMissingCheckerFailsOnlyWhenRequired) {
             }
         }
     }
+}
+
+namespace {
+
 // One line of the checks after edits: label, original, saved and what the edit may change.
 std::string edit_case(const std::string& label, const std::string& original, const std::string& saved,
                       const std::set<std::string>& touched = {}, bool dangling = false) {
