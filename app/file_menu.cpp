@@ -2,6 +2,7 @@
 
 #include "app/blocked_modules.h"
 #include "app/error_report.h"
+#include "app/save_questions.h"
 #include "app/text_file.h"
 #include "app/vistrel.h"
 #include "gui/warning.h"
@@ -43,6 +44,7 @@ void new_model(Vistrel& v) {
     v.reset_model();
     // Save would otherwise write the empty model over the last file.
     v.window.model_file.clear();
+    v.window.losses_confirmed = false;
     v.rebuild_network();
     v.check_consistency(true);
     v.redraw = true;
@@ -72,12 +74,12 @@ void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice) {
         break;
     case file_save:
         if (!v.window.model_file.empty()) {
-            v.save_model(v.window.model_file);
+            save_model_asking(v, v.window.model_file);
         }
         break;
     case file_save_as:
         if (save) {
-            v.save_model(choice.path);
+            save_model_asking(v, choice.path);
         }
         break;
     case file_save_svg:
@@ -94,7 +96,9 @@ void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice) {
         }
         break;
     case file_quit:
-        v.window.quit = true;
+        if (confirm_quit(v)) {
+            v.window.quit = true;
+        }
         break;
     default:
         break;
@@ -107,16 +111,98 @@ void Vistrel::on_file_menu(Vistrel* owner, int id, std::string*) {
     }
     Vistrel& v = *owner;
     Chooser_choice choice;
-    if (const char* title = file_chooser_title(id)) {
-        // Without a window there is nobody to ask.
-        if (v.window.display == nullptr) {
-            return;
-        }
-        choice = run_file_chooser(v.window.event_queue, title, id == file_open ? 0 : 1, v.window.fps);
-        // The chooser's window was the drawing target until it was destroyed.
-        al_set_target_backbuffer(v.window.display);
+    if (file_chooser_title(id) != nullptr) {
+        choice = v.choose_file(id);
     }
     run_file_entry(v, id, choice);
+}
+
+int save_model_asking(Vistrel& v, const std::string& file) {
+    const std::string losses = v.model ? v.model->save_losses() : std::string();
+    const bool asks = save_asks_first(losses, v.window.losses_confirmed);
+    if (asks && !save_confirmed(v.ask(losses, losses_labels()))) {
+        return save_cancelled;
+    }
+    if (v.save_model(file) != 0) {
+        return save_not_written;
+    }
+    if (asks) {
+        v.window.losses_confirmed = true;
+    }
+    return save_written;
+}
+
+bool confirm_quit(Vistrel& v) {
+    if (!v.model || !v.model->has_unsaved_changes()) {
+        return true;
+    }
+    switch (quit_step(v.ask(quit_question, quit_labels()))) {
+    case Quit_step::quit:
+        return true;
+    case Quit_step::save_then_quit: {
+        std::string file = v.window.model_file;
+        if (file.empty()) {
+            const Chooser_choice choice = v.choose_file(file_save_as);
+            if (choice.action != Chooser_action::save) {
+                return false;
+            }
+            file = choice.path;
+        }
+        return save_model_asking(v, file) == save_written;
+    }
+    case Quit_step::stay:
+    default:
+        return false;
+    }
+}
+
+Chooser_choice Vistrel::choose_file(int entry) {
+    if (window.choose_file) {
+        return window.choose_file(entry);
+    }
+    const char* title = file_chooser_title(entry);
+    // Without a window there is nobody to ask.
+    if (title == nullptr || window.display == nullptr) {
+        return Chooser_choice();
+    }
+    const Chooser_choice choice = run_file_chooser(window.event_queue, title, entry == file_open ? 0 : 1,
+                                                   window.fps, disk_file_system(), window.modal_observer);
+    // The chooser's window was the drawing target until it was destroyed.
+    al_set_target_backbuffer(window.display);
+    return choice;
+}
+
+int Vistrel::ask(const std::string& question, const std::vector<std::string>& labels) {
+    if (window.ask) {
+        return window.ask(question, labels);
+    }
+    if (window.display == nullptr) {
+        return -1;
+    }
+    int answer = -1;
+    { const Warning box(window.event_queue, question, labels, &answer, window.modal_observer); }
+    al_set_target_backbuffer(window.display);
+    // The box lay over the window.
+    redraw = true;
+    return answer;
+}
+
+void Vistrel::tell(const std::string& message) {
+    if (window.show_message) {
+        window.show_message(message);
+    } else if (window.display != nullptr) {
+        ask(message, {"OK"});
+    }
+}
+
+void Vistrel::show_pending_message() {
+    // Kept while there is nobody to tell yet: the window is not up.
+    if (window.pending_message.empty() || (!window.show_message && window.display == nullptr)) {
+        return;
+    }
+    const std::string message = std::move(window.pending_message);
+    window.pending_message.clear();
+    tell(message);
 }
 
 std::string save_failure_message(const std::string& file_name, int error) {
@@ -128,7 +214,15 @@ std::string save_failure_message(const std::string& file_name, int error) {
            (error != 0 ? std::strerror(error) : "the file could not be written");
 }
 
-void Vistrel::report_save_failures(const std::vector<std::string>& lines) {
+std::vector<std::string> save_report(const std::string& file_name, int result, int error,
+                                     const std::vector<std::string>& warnings) {
+    if (result != save_ok) {
+        return {save_failure_message(file_name, error)};
+    }
+    return warnings;
+}
+
+void Vistrel::report_save_lines(const std::vector<std::string>& lines) {
     if (lines.empty()) {
         return;
     }
@@ -137,13 +231,7 @@ void Vistrel::report_save_failures(const std::vector<std::string>& lines) {
         std::printf("\n%s\n", line.c_str());
         message += (message.empty() ? "" : "\n") + line;
     }
-    if (window.show_message) {
-        window.show_message(message);
-    } else if (window.display != nullptr) {
-        int answer = -1;
-        const Warning box(window.event_queue, message, {"OK"}, &answer);
-        al_set_target_backbuffer(window.display);
-    }
+    tell(message);
 }
 
 int Vistrel::save_model(std::string file_name) {
@@ -151,13 +239,14 @@ int Vistrel::save_model(std::string file_name) {
         return 0;
     }
     errno = 0;
-    if (model->save_sbml(file_name) != save_ok) {
-        const int error = errno;
-        report_save_failures({save_failure_message(file_name, error)});
-        return 1;
+    std::vector<std::string> warnings;
+    const int result = model->save_sbml(file_name, &warnings);
+    const int error = errno;
+    if (result == save_ok) {
+        window.model_file = file_name;
     }
-    window.model_file = file_name;
-    return 0;
+    report_save_lines(save_report(file_name, result, error, warnings));
+    return result == save_ok ? 0 : 1;
 }
 
 int Vistrel::save_svg(std::string file_name) {
@@ -166,7 +255,7 @@ int Vistrel::save_svg(std::string file_name) {
     render_svg(document, canvas.width(), canvas.height());
     if (document && !document->save(file_name)) {
         const int error = errno;
-        report_save_failures({save_failure_message(file_name, error)});
+        report_save_lines({save_failure_message(file_name, error)});
     }
     return 0;
 }
@@ -177,7 +266,7 @@ void Vistrel::save_error_tracing(std::string file_name) {
         error_tracing_report(trace, check.check_ids, model ? Written_ids(*model) : Written_ids());
     if (!write_file_atomically(file_name, report)) {
         const int error = errno;
-        report_save_failures({save_failure_message(file_name, error)});
+        report_save_lines({save_failure_message(file_name, error)});
     }
 }
 
@@ -190,5 +279,5 @@ void Vistrel::save_blocked_modules() {
             failures.push_back(save_failure_message(file.name, error));
         }
     }
-    report_save_failures(failures);
+    report_save_lines(failures);
 }

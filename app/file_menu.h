@@ -3,6 +3,7 @@
 #include "gui/file_chooser.h"
 
 #include <string>
+#include <vector>
 
 class Vistrel;
 
@@ -24,6 +25,25 @@ const char* file_chooser_title(int entry);
 // Carries out a "File" entry with the chooser's answer (read only by the entries that ask for a
 // name), so the commands run without a window.
 void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice);
+
+// What a save that may ask first came to.
+enum Save_outcome : int {
+    save_written = 0,
+    save_not_written = 1, // the writer failed, and said why
+    save_cancelled = 2,   // the user said no; nothing was written
+};
+
+// File > Save and Save as under `file`: asks first when the save drops parts of the model's file.
+int save_model_asking(Vistrel& v, const std::string& file);
+
+// File > Quit and the window's close: with changes since the last load or save asks first, and on
+// "Save" saves as File > Save does (through the Save-as chooser while the model has no file name).
+// True when the program may end.
+bool confirm_quit(Vistrel& v);
+
+// What a save tells the user, a line each: why it failed (errno `error`), else the writer's warnings.
+std::vector<std::string> save_report(const std::string& file_name, int result, int error,
+                                     const std::vector<std::string>& warnings);
 
 // What a failed save tells the user: "Could not save <file>: <reason>", the file by its full path
 // (a relative name taken in the working folder), the reason that of errno `error`.

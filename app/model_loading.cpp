@@ -29,6 +29,7 @@ int Vistrel::run_job(const std::function<int()>& job) {
     }
     // Jobs touch no window: what they leave for it is applied here, on the main thread.
     apply_pending_title();
+    show_pending_message();
     if (!window.job_running) {
         close_form_of_removed_element(*this);
     }
@@ -47,11 +48,14 @@ int Vistrel::load_model(std::string file_name) {
     // Read into a model of its own: a failed read leaves the model, the network and the file name
     // as they were, so a later save cannot write a half-read model over the user's file.
     auto loaded = std::make_unique<FBA_model>();
-    if (loaded->load(file_name) != load_ok) {
+    std::string why;
+    if (loaded->load(file_name, &why) != load_ok) {
+        window.pending_message = why;
         return 1;
     }
     reset_model();
     model = std::move(loaded);
+    window.losses_confirmed = false;
     window.pending_title = title_after_load(window.title, file_name);
     if (options.count("-ps") != 0) {
         const int purged = model->purge_orphan_species(true);

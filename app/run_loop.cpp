@@ -1,3 +1,4 @@
+#include "app/file_menu.h"
 #include "app/main_layout.h"
 #include "app/run_loop_rules.h"
 #include "app/startup.h"
@@ -128,6 +129,8 @@ void Vistrel::draw_frame(Run_state& run) {
     al_flip_display();
     redraw = false;
     run.happened = false;
+    // The load named at the start failed before the window existed: it says why over the first frame.
+    show_pending_message();
 
     if (run.first && !model->is_empty()) {
         run_job([this] { return layout_graph(); });
@@ -157,7 +160,7 @@ bool Vistrel::run_turn(const ALLEGRO_EVENT& event, Run_state& run) {
     const bool species_selected = selection.selected >= network.reaction_count;
     const bool typing = layout != nullptr && layout->text_input_focused();
     const Event_route route = route_event(event, species_selected, typing, run.input);
-    if (route.close) {
+    if (route.close && confirm_quit(*this)) {
         return false;
     }
     if (route.resize) {

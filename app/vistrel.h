@@ -164,7 +164,8 @@ class Vistrel {
     // File menu, exports and search.
     // The quit flag and the model file name are window.quit and window.model_file.
     Search_list search;
-    // Each save that fails tells the user through report_save_failures, naming the file and why.
+    // Each save that fails tells the user through report_save_lines, naming the file and why, and one
+    // that works tells the writer's warnings the same way. It asks nothing (save_model_asking does).
     // 0 saved (the name becomes the model file), 1 the writer failed; 0 without writing for no model.
     int save_model(std::string file_name);
     // The picture at the canvas's size on screen. Returns 0.
@@ -175,5 +176,15 @@ class Vistrel {
     void save_blocked_modules();
     // Prints each line on its own and puts all of them before the user in one message box
     // (window.show_message). Nothing for no lines.
-    void report_save_failures(const std::vector<std::string>& lines);
+    void report_save_lines(const std::vector<std::string>& lines);
+
+    // The user's dialogs: the seams of `window` when set, else the program's own over the main window.
+    // The answer of a message box with these buttons (index 0 the rightmost); -1 without a window.
+    int ask(const std::string& question, const std::vector<std::string>& labels);
+    // The file name asked for by a "File" entry's chooser; cancel without a window.
+    Chooser_choice choose_file(int entry);
+    // A message in a box with "OK"; nothing without a window.
+    void tell(const std::string& message);
+    // Tells window.pending_message once there is a window to show it over.
+    void show_pending_message();
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/startup.h"
+#include "gui/file_chooser.h"
+#include "gui/modal_window.h"
 #include "view/canvas_bitmaps.h"
 #include "view/view_state.h"
 
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The main window's Allegro objects and the shell's own settings. Every pointer is null in a
 // windowless Vistrel, and every user checks it.
@@ -17,6 +20,9 @@ struct Window_state {
     ALLEGRO_BITMAP* last_frame = nullptr; // copy of the last frame: backdrop of the loading animation
     std::string title = "Quillmap 2.0";
     std::string model_file; // set by a successful load or save
+    // A save that drops parts of the model's file was confirmed and written: later saves of this
+    // model ask no more. Cleared by a load and by New.
+    bool losses_confirmed = false;
     ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
     ALLEGRO_TIMER* timer = nullptr;
     int window_width = 0;
@@ -34,9 +40,21 @@ struct Window_state {
     std::string pending_title;
     // A long job runs, maybe on the worker: what it leaves for the widgets waits for its end.
     bool job_running = false;
+    // A failed load's line, shown on the main thread once the window is up: the load may run on the
+    // worker or before the window exists.
+    std::string pending_message;
     // Puts a message before the user; unset, the program's message box over the main window (none
     // without a window). Tests watch the messages through it.
     std::function<void(const std::string& message)> show_message;
+    // Puts a question before the user and gives the answer as the message box does (index of the
+    // button, 0 the rightmost; -1 for none); unset, that box over the main window (-1 without a
+    // window). Tests answer through it.
+    std::function<int(const std::string& question, const std::vector<std::string>& labels)> ask;
+    // Asks for a file name in the chooser of a "File" entry; unset, the program's chooser (cancel
+    // without a window). Tests answer through it.
+    std::function<Chooser_choice(int entry)> choose_file;
+    // Watches the program's message boxes and choosers; tests drive them through it.
+    Modal_observer* modal_observer = nullptr;
 
     double indicator_length = 20.0;
     double indicator_thickness = 10.0;

@@ -398,6 +398,7 @@ struct Menu_place {
 constexpr int menu_opener_y = 25, menu_first_entry_y = 69, menu_entry_step = 43;
 constexpr Menu_place file_menu{28, 15, 80, 8};
 constexpr Menu_place add_menu{198, 186, 250, 3};
+constexpr Menu_place purge_menu{262, 238, 310, 7};
 
 // The menu is drawn: a column of the entries' green (dark green under the mouse) from the first
 // entry to the last.

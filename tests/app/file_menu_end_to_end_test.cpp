@@ -1,12 +1,13 @@
 // File menu of the real program under the tests' X server: Save as to a new name, over an
 // existing one and into a missing folder, Open of a missing file, Quit; a model too large for memory named at
-// the start and opened.
+// the start and opened; the window closed with changes.
 #include "app/e2e_driver.h"
 #include "tests/model/file_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -40,20 +41,25 @@ int count_of(const std::string& text, const std::string& piece) {
     return n;
 }
 
-// Clicks the leftmost button of a message box once it is drawn: on its row the first pixel that
-// is not white.
-void click_leftmost_button(unsigned long box, const std::string& scratch) {
+// Clicks the leftmost or the rightmost button of a message box once it is drawn: on its row the
+// first pixel from that side that is not white.
+void click_end_button(unsigned long box, const std::string& scratch, bool leftmost) {
     const e2e::Image image = e2e::wait_for_image(box, scratch, box_drawn, e2e::patience);
     ASSERT_TRUE(box_drawn(image)) << "the box drew nothing";
     const int y = image.height - box_button_row;
-    for (int x = 0; x < image.width; ++x) {
+    for (int i = 0; i < image.width; ++i) {
+        const int x = leftmost ? i : image.width - 1 - i;
         const std::uint8_t* p = image.at(x, y);
         if (p[0] < 200 || p[1] < 200 || p[2] < 200) {
-            e2e::click(box, x + 20, y);
+            e2e::click(box, leftmost ? x + 20 : x - 20, y);
             return;
         }
     }
     FAIL() << "no button found";
+}
+
+void click_leftmost_button(unsigned long box, const std::string& scratch) {
+    click_end_button(box, scratch, true);
 }
 
 // Escape once the box is drawn, again while it stays open (Escape is harmless wherever it
@@ -173,6 +179,11 @@ TEST_F(FileMenuEndToEnd, AModelLargerThanMemoryIsRefusedAtTheStartAndOnOpen) {
     const std::string refused = "\n\n FBA_model::load: Could not load file with the given name!\n\n";
     EXPECT_EQ(count_of(p.out(), refused), 1);
     const std::string shot = folder + "/shot.xwd";
+    // Said in a box too, once the window is up.
+    const unsigned long at_start = e2e::find_window("^Warning$", e2e::patience);
+    ASSERT_NE(at_start, 0u) << "the refused model showed no box";
+    ASSERT_NO_FATAL_FAILURE(click_leftmost_button(at_start, shot));
+    ASSERT_TRUE(e2e::wait_for_window_gone("^Warning$", e2e::patience)) << "the box stayed open";
 
     // The example opened: the loading job works, and its network is drawn.
     ASSERT_NO_FATAL_FAILURE(choose_file_entry(window, 1, shot));
@@ -191,6 +202,10 @@ TEST_F(FileMenuEndToEnd, AModelLargerThanMemoryIsRefusedAtTheStartAndOnOpen) {
     ASSERT_NO_FATAL_FAILURE(e2e::type_name(chooser, "big.xml", shot));
     EXPECT_TRUE(e2e::wait_until([&] { return count_of(p.out(), refused) >= 2; }, e2e::patience)) << p.err();
     EXPECT_TRUE(e2e::wait_for_window_gone("^Open model$", e2e::patience));
+    const unsigned long on_open = e2e::find_window("^Warning$", e2e::patience);
+    ASSERT_NE(on_open, 0u) << "the refused model showed no box";
+    ASSERT_NO_FATAL_FAILURE(click_leftmost_button(on_open, shot));
+    ASSERT_TRUE(e2e::wait_for_window_gone("^Warning$", e2e::patience)) << "the box stayed open";
     EXPECT_GE(e2e::count_colour(e2e::wait_for_colour(window, shot, 0, 255, 0, 20, e2e::patience), 0, 255, 0),
               20);
     EXPECT_NE(e2e::visible_window(example_title), 0u) << e2e::window_title(window);
@@ -202,4 +217,59 @@ TEST_F(FileMenuEndToEnd, AModelLargerThanMemoryIsRefusedAtTheStartAndOnOpen) {
     EXPECT_EQ(count_of(p.out(), refused), 2);
     EXPECT_EQ(count_of(p.out(), "Opened Model:"), 1);
     EXPECT_EQ(p.err().find("the job stopped"), std::string::npos) << p.err();
+}
+
+// The user's report: a purge, then the window closed. With the change unsaved the close asks first:
+// "Cancel" goes on, a second close asks again, and "Quit without saving" ends as a close does,
+// leaving the file as it was.
+TEST_F(FileMenuEndToEnd, CloseWithChangesAsksFirst) {
+    const e2e::Run_folder run("e2e_close_with_changes");
+    const std::string& folder = run.path;
+    const std::string model = folder + "/model.xml";
+    // A file of the test's own: the examples folder is the checkout's.
+    { std::ofstream(model) << e2e::read_file(std::string(QM_SOURCE_DIR) + "/examples/example_network.xml"); }
+    const std::string original = e2e::read_file(model);
+    // The pointer outside the window, where it lights no element: the pictures compared show the
+    // network alone.
+    const auto pointer_away = [] { e2e::command_output("xdotool mousemove 0 0"); };
+    pointer_away();
+    e2e::Process p;
+    e2e::start(p, program, {"model.xml"}, folder, "close_with_changes");
+    const unsigned long window = e2e::find_window("^Quillmap 2.0 - model.xml$", e2e::patience);
+    ASSERT_NE(window, 0u) << p.out() << p.err();
+    const std::string shot = folder + "/shot.xwd";
+    const e2e::Image drawn = e2e::wait_for_colour(window, shot, 0, 255, 0, 20, e2e::patience);
+    ASSERT_GE(e2e::count_colour(drawn, 0, 255, 0), 20);
+    const int species = e2e::count_colour(drawn, 0, 128, 0);
+
+    // Purge > Boundary species: the menu closed and two species fewer drawn. The purge is made in
+    // the frame that closes the menu; a close read before that frame would find nothing changed.
+    ASSERT_NO_FATAL_FAILURE(e2e::choose_menu_entry(window, e2e::purge_menu, 1, shot));
+    pointer_away();
+    const auto purged = [&](const e2e::Image& image) {
+        return !e2e::menu_open(image, e2e::purge_menu) && e2e::count_colour(image, 0, 128, 0) < species;
+    };
+    ASSERT_TRUE(purged(e2e::wait_for_image(window, shot, purged, e2e::patience)))
+        << "the purge was not drawn";
+
+    ASSERT_TRUE(e2e::request_close(window));
+    unsigned long box = e2e::find_window("^Warning$", e2e::patience);
+    ASSERT_NE(box, 0u) << "the close asked nothing";
+    ASSERT_NO_FATAL_FAILURE(click_end_button(box, shot, false)); // Cancel
+    ASSERT_TRUE(e2e::wait_for_window_gone("^Warning$", e2e::patience)) << "the box stayed open";
+    EXPECT_FALSE(p.wait_for_exit(0ms)) << "the program ended on Cancel";
+
+    ASSERT_TRUE(e2e::request_close(window));
+    box = e2e::find_window("^Warning$", e2e::patience);
+    ASSERT_NE(box, 0u) << "the second close asked nothing";
+    ASSERT_NO_FATAL_FAILURE(click_leftmost_button(box, shot)); // Quit without saving
+    ASSERT_TRUE(p.wait_for_exit(e2e::patience)) << "the program did not end after Quit without saving";
+    ASSERT_TRUE(WIFEXITED(p.status));
+    EXPECT_EQ(WEXITSTATUS(p.status), 0) << p.err();
+    const std::string out = p.out();
+    const std::string line = "\n\nThe execution was successful!\n\n";
+    ASSERT_GE(out.size(), line.size());
+    EXPECT_EQ(out.substr(out.size() - line.size()), line);
+    EXPECT_EQ(count_of(out, "Saved Model:"), 0);
+    EXPECT_EQ(e2e::read_file(model), original);
 }

@@ -5,6 +5,7 @@
 // that is still open after a minute, so a test can never hang (a loaded machine may take seconds
 // for one frame).
 
+#include "gui/font.h"
 #include "gui/modal_window.h"
 
 #include <allegro5/allegro.h>
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -69,6 +71,27 @@ struct Window_events {
         push(e);
     }
 };
+
+struct Box_point {
+    double x = 0.0, y = 0.0;
+};
+
+// Centre of button i of a message box with these labels, on the box's own display: the buttons are
+// laid out right to left, index 0 the rightmost.
+inline Box_point box_button_centre(const Window_events& window, const std::vector<std::string>& labels,
+                                   std::size_t i) {
+    ALLEGRO_FONT* font = load_widget_font("arial.ttf", 20.0);
+    const double hb = line_height(font) + 20.0;
+    const double g = 0.31 * hb;
+    double x = al_get_display_width(window.display);
+    double width = 0.0;
+    for (std::size_t k = 0; k <= i; ++k) {
+        width = text_width(font, labels[k]) + 20.0;
+        x -= width + g;
+    }
+    al_destroy_font(font);
+    return Box_point{x + width / 2.0, al_get_display_height(window.display) - g - hb / 2.0};
+}
 
 class Modal_driver : public Modal_observer {
   public:

@@ -12,25 +12,6 @@ using WarningBox = Window_test;
 
 const std::vector<std::string> two_labels{"Cancel", "Try another name"};
 
-struct Point {
-    double x = 0.0, y = 0.0;
-};
-
-// Centre of button i of a box laid out right to left on a display of the box's size.
-Point button_centre(const Window_events& window, const std::vector<std::string>& labels, std::size_t i) {
-    ALLEGRO_FONT* font = load_widget_font("arial.ttf", 20.0);
-    const double hb = line_height(font) + 20.0;
-    const double g = 0.31 * hb;
-    double x = al_get_display_width(window.display);
-    double width = 0.0;
-    for (std::size_t k = 0; k <= i; ++k) {
-        width = text_width(font, labels[k]) + 20.0;
-        x -= width + g;
-    }
-    al_destroy_font(font);
-    return Point{x + width / 2.0, al_get_display_height(window.display) - g - hb / 2.0};
-}
-
 struct Answer_case {
     const char* name;
     Modal_driver::Step step;
@@ -41,13 +22,13 @@ TEST_F(WarningBox, EveryWayOfAnsweringGivesItsResult) {
     const std::vector<Answer_case> cases{
         {"click Cancel",
          [](const Window_events& w) {
-             Point p = button_centre(w, two_labels, 0);
+             Box_point p = box_button_centre(w, two_labels, 0);
              w.click(p.x, p.y);
          },
          0},
         {"click Try another name",
          [](const Window_events& w) {
-             Point p = button_centre(w, two_labels, 1);
+             Box_point p = box_button_centre(w, two_labels, 1);
              w.click(p.x, p.y);
          },
          1},
@@ -69,7 +50,7 @@ TEST_F(WarningBox, EveryWayOfAnsweringGivesItsResult) {
 TEST_F(WarningBox, PressOnAButtonAndReleaseOutsideLeavesTheBoxOpen) {
     Modal_driver driver;
     driver.steps = {[](const Window_events& w) {
-                        Point p = button_centre(w, two_labels, 1);
+                        Box_point p = box_button_centre(w, two_labels, 1);
                         w.mouse(ALLEGRO_EVENT_MOUSE_AXES, p.x, p.y);
                         w.mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, p.x, p.y, 1);
                         w.mouse(ALLEGRO_EVENT_MOUSE_AXES, 2, 2);
@@ -87,18 +68,18 @@ TEST_F(WarningBox, PressOnAButtonAndReleaseOutsideLeavesTheBoxOpen) {
 TEST_F(WarningBox, AClickFollowedAtOnceByAMoveAnswers) {
     const std::vector<std::vector<Modal_driver::Step>> cases{
         {[](const Window_events& w) {
-            Point p = button_centre(w, two_labels, 1);
+            Box_point p = box_button_centre(w, two_labels, 1);
             w.click(p.x, p.y);
             w.move(2, 2);
         }},
         // The press in one frame, the release and the move in the next.
         {[](const Window_events& w) {
-             Point p = button_centre(w, two_labels, 1);
+             Box_point p = box_button_centre(w, two_labels, 1);
              w.move(p.x, p.y);
              w.mouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, p.x, p.y, 1);
          },
          [](const Window_events& w) {
-             Point p = button_centre(w, two_labels, 1);
+             Box_point p = box_button_centre(w, two_labels, 1);
              w.mouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, p.x, p.y, 1);
              w.move(2, 2);
          }},
@@ -118,7 +99,7 @@ TEST_F(WarningBox, MouseEventsOfAnotherWindowAreIgnored) {
     Modal_driver driver;
     ALLEGRO_DISPLAY* other = display;
     driver.steps = {[other](const Window_events& w) {
-                        Point p = button_centre(w, two_labels, 0);
+                        Box_point p = box_button_centre(w, two_labels, 0);
                         w.click(p.x, p.y, other);
                         w.move(2, 2); // our own event, so that a frame follows
                     },
@@ -133,7 +114,7 @@ TEST_F(WarningBox, WithoutLabelsOneButtonAnswersZero) {
     Modal_driver driver;
     const std::vector<std::string> fallback{"Thou didst not give me buttons, o silly person!"};
     driver.steps = {[&](const Window_events& w) {
-        Point p = button_centre(w, fallback, 0);
+        Box_point p = box_button_centre(w, fallback, 0);
         w.click(p.x, p.y);
     }};
     int result = 99;
@@ -173,7 +154,7 @@ TEST_F(WarningBox, DrawsTheMessageOnWhiteAndTheButtonsInTheirColours) {
     Rgb corner, button_fill;
     driver.on_frame = [&](const Window_events& w) {
         corner = back_buffer_pixel(w.display, 1, 1);
-        Point p = button_centre(w, two_labels, 0);
+        Box_point p = box_button_centre(w, two_labels, 0);
         ALLEGRO_FONT* font = load_widget_font("arial.ttf", 20.0);
         double left = p.x - (text_width(font, "Cancel") + 20.0) / 2.0;
         al_destroy_font(font);
