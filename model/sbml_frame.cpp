@@ -132,8 +132,8 @@ Reaction as_read(const Kept_element<Reaction>& kept, const Id_changes& changes) 
     return reaction;
 }
 
-void write_record(pugi::xml_node node, const std::string& id, const Compartment& record, const Compartment* read,
-                  Xml_texts& texts, bool) {
+void write_record(pugi::xml_node node, const std::string& id, const Compartment& record,
+                  const Compartment* read, Xml_texts& texts, bool) {
     write_compartment(node, id, record, read, texts);
 }
 
@@ -186,7 +186,8 @@ std::string changed_start_tag(const std::string& text, const Xml_span& span,
 
 class Frame_edits {
   public:
-    Frame_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts, std::vector<std::string>& dangling)
+    Frame_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
+                std::vector<std::string>& dangling)
         : model_(model), file_(file), text_(*file.text), texts_(texts), dangling_(dangling),
           name_([&texts](const std::string& id) { return texts.id(id); }) {}
 
@@ -195,16 +196,17 @@ class Frame_edits {
             claim(model_.compartments, file_.lists[kind_compartment], file_);
         const Claims<Species> species = claim(model_.species, file_.lists[kind_species], file_);
         const Claims<Reaction> reactions = claim(model_.reactions, file_.lists[kind_reaction], file_);
-        note_changes(compartments, model_.compartments, file_.lists[kind_compartment], kind_compartment, changes_);
+        note_changes(compartments, model_.compartments, file_.lists[kind_compartment], kind_compartment,
+                     changes_);
         note_changes(species, model_.species, file_.lists[kind_species], kind_species, changes_);
         note_changes(reactions, model_.reactions, file_.lists[kind_reaction], kind_reaction, changes_);
         has_changes_ = !changes_.empty();
 
         edit_model();
         edit_unit();
-        edit_records(kind_compartment, compartments);
-        edit_records(kind_species, species);
-        edit_records(kind_reaction, reactions);
+        edit_records(kind_compartment, model_.compartments, compartments);
+        edit_records(kind_species, model_.species, species);
+        edit_records(kind_reaction, model_.reactions, reactions);
         edit_referrers();
         std::stable_sort(edits_.begin(), edits_.end(), [](const Text_edit& a, const Text_edit& b) {
             return a.start < b.start || (a.start == b.start && a.end < b.end);
@@ -236,7 +238,8 @@ class Frame_edits {
 
     void edit_unit() {
         const std::string& unit = model_.flux_unit;
-        if (unit.empty() || (unit == file_.flux_unit && (unit == "nan" || texts_.is_written_as_it_is(unit)))) {
+        if (unit.empty() ||
+            (unit == file_.flux_unit && (unit == "nan" || texts_.is_written_as_it_is(unit)))) {
             return;
         }
         if (unit == "nan" && !file_.has_unit) {
@@ -258,8 +261,9 @@ class Frame_edits {
                 const std::size_t at = blanks_before(text_, file_.unit_list.close_start);
                 edits_.push_back({at, at, file_.newline + repeat(level, 3) + element});
             } else {
-                const std::string list = "<listOfUnitDefinitions>" + file_.newline + repeat(level, 3) + element +
-                                         file_.newline + repeat(level, 2) + "</listOfUnitDefinitions>";
+                const std::string list = "<listOfUnitDefinitions>" + file_.newline + repeat(level, 3) +
+                                         element + file_.newline + repeat(level, 2) +
+                                         "</listOfUnitDefinitions>";
                 if (file_.has_unit_list) {
                     edits_.push_back({file_.unit_list.start, file_.unit_list.end, list});
                 } else {
@@ -282,14 +286,24 @@ class Frame_edits {
         return at;
     }
 
-    template <typename Record> void edit_records(int kind, const Claims<Record>& claims) {
+    template <typename Record>
+    void edit_records(int kind, const std::map<std::string, Record>& records, const Claims<Record>& claims) {
         const Kept_file::Record_list& list = file_.lists[kind];
         std::size_t gone = 0;
         for (const auto* entry : claims.at) {
             gone += entry == nullptr ? 1 : 0;
         }
+        // An element read past for its id would stand in for the record once that id is gone.
+        std::vector<std::size_t> unshadowed;
+        for (std::size_t i = 0; i < list.shadowed.size(); ++i) {
+            if (records.count(list.shadowed_ids[i]) == 0) {
+                unshadowed.push_back(i);
+            }
+        }
+        gone += unshadowed.size();
         // A list of compartments left empty goes (SBML wants none empty); the reader needs the others.
-        if (kind == kind_compartment && list.present && gone > 0 && gone == list.elements && claims.fresh.empty()) {
+        if (kind == kind_compartment && list.present && gone > 0 && gone == list.elements &&
+            claims.fresh.empty()) {
             edits_.push_back({blanks_before(text_, list.span.start), list.span.end, std::string()});
             return;
         }
@@ -300,6 +314,10 @@ class Frame_edits {
             } else {
                 edits_.push_back({blanks_before(text_, span.start), span.end, std::string()});
             }
+        }
+        for (const std::size_t i : unshadowed) {
+            edits_.push_back(
+                {blanks_before(text_, list.shadowed[i].start), list.shadowed[i].end, std::string()});
         }
         if (claims.fresh.empty()) {
             return;
@@ -316,15 +334,15 @@ class Frame_edits {
         if (!list.present) {
             const std::size_t at = first_list_start();
             edits_.push_back({at, at,
-                              std::string("<") + list_names[kind] + ">" + added + close + "</" + list_names[kind] +
-                                  ">" + close});
+                              std::string("<") + list_names[kind] + ">" + added + close + "</" +
+                                  list_names[kind] + ">" + close});
         } else if (list.span.is_empty_tag()) {
             std::string open = text_.substr(list.span.start, list.span.end - list.span.start - 2);
             while (!open.empty() && is_space(open.back())) {
                 open.pop_back();
             }
-            edits_.push_back({list.span.start, list.span.end,
-                              open + ">" + added + close + "</" + list_names[kind] + ">"});
+            edits_.push_back(
+                {list.span.start, list.span.end, open + ">" + added + close + "</" + list_names[kind] + ">"});
         } else {
             const std::size_t at = blanks_before(text_, list.span.close_start);
             edits_.push_back({std::max(at, list.span.open_end), std::max(at, list.span.open_end), added});
@@ -338,7 +356,8 @@ class Frame_edits {
             texts_.repaired();
         }
         const bool as_it_was = kept.exact && entry.first == kept.id && field_key(record) == kept.fields &&
-                               texts_.is_written_as_it_is(entry.first) && ids_written_as_they_are(record, texts_) &&
+                               texts_.is_written_as_it_is(entry.first) &&
+                               ids_written_as_they_are(record, texts_) &&
                                !(has_changes_ && changes_.touches(kept.refs));
         if (as_it_was) {
             texts_.element(item_names[kind], entry.first, entry.first);
@@ -374,7 +393,8 @@ class Frame_edits {
                 }
             });
         }
-        edits_.push_back({span.start, span.end, print_element(node, record_depth, file_.indent, file_.newline)});
+        edits_.push_back(
+            {span.start, span.end, print_element(node, record_depth, file_.indent, file_.newline)});
         for (const std::string& id : once(gone)) {
             dangling_.push_back(std::string(item_names[kind]) + " " + entry.first + " names " + id +
                                 ", which is no longer in the model");
@@ -420,11 +440,12 @@ class Frame_edits {
                     continue;
                 }
                 if (result == Follow_result::changed) {
-                    edits.push_back(
-                        {item.span.start, item.span.end, print_element(node, record_depth, file_.indent, file_.newline)});
+                    edits.push_back({item.span.start, item.span.end,
+                                     print_element(node, record_depth, file_.indent, file_.newline)});
                 }
                 for (const std::string& id : once(gone)) {
-                    dangling_.push_back(describe(node, item.index) + " names " + id + ", which is no longer in the model");
+                    dangling_.push_back(describe(node, item.index) + " names " + id +
+                                        ", which is no longer in the model");
                 }
             }
             if (removed > 0 && removed == list.elements) {

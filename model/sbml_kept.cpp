@@ -137,7 +137,6 @@ void copy_notes_only(pugi::xml_node copy, const pugi::xml_node& element) {
 
 } // namespace
 
-
 void set_header(pugi::xml_node& root) {
     root.append_attribute("xmlns") = sbml_l2v1_namespace;
     root.append_attribute("level") = "2";
@@ -198,7 +197,8 @@ std::string print_element(const pugi::xml_node& node, unsigned depth, const std:
     std::string text;
     String_writer writer(text);
     const bool deep = too_deep(node, depth);
-    node.print(writer, indent.c_str(), deep ? pugi::format_raw : pugi::format_indent, pugi::encoding_utf8, deep ? 0 : depth);
+    node.print(writer, indent.c_str(), deep ? pugi::format_raw : pugi::format_indent, pugi::encoding_utf8,
+               deep ? 0 : depth);
     std::size_t from = 0;
     if (!deep) {
         for (unsigned level = 0; level < depth && text.compare(from, indent.size(), indent) == 0; ++level) {
@@ -225,7 +225,8 @@ std::string print_element(const pugi::xml_node& node, unsigned depth, const std:
     return text;
 }
 
-void for_each_id_attribute(const pugi::xml_node& element, const std::function<void(pugi::xml_attribute&)>& visit) {
+void for_each_id_attribute(const pugi::xml_node& element,
+                           const std::function<void(pugi::xml_attribute&)>& visit) {
     const auto at = [&visit](const pugi::xml_node& node, const char* name) {
         pugi::xml_attribute attribute = node.attribute(name);
         if (attribute) {
@@ -427,16 +428,18 @@ void find_layout(const std::string& text, std::size_t start, unsigned depth, Kep
 
 } // namespace
 
-std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& text, const pugi::xml_document& document,
-                                     Keep_scope scope, const File_reading& reading, std::vector<Kept_place> places[3]) {
+std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& text,
+                                     const pugi::xml_document& document, Keep_scope scope,
+                                     const File_reading& reading, std::vector<Kept_place> places[3]) {
     const pugi::xml_node sbml = document.child("sbml");
     const pugi::xml_node model = sbml.child("model");
     auto kept = std::make_shared<Kept_file>();
     Outline_element root;
     const Outline_element* model_outline = nullptr;
     const bool notes_only = scope == Keep_scope::notes_only;
-    if (!notes_only && sbml.attribute("level") && outline_xml(*text, record_depth, root) && root.name == "sbml" &&
-        (model_outline = first_named(root, "model")) != nullptr && element_index(model) < root.children.size() &&
+    if (!notes_only && sbml.attribute("level") && outline_xml(*text, record_depth, root) &&
+        root.name == "sbml" && (model_outline = first_named(root, "model")) != nullptr &&
+        element_index(model) < root.children.size() &&
         &root.children[element_index(model)] == model_outline && aligned(*model_outline, model)) {
         kept->text = text;
     } else {
@@ -469,8 +472,9 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
             if (!reading.lists[kind]) {
                 continue;
             }
-            const pugi::xml_node list = notes_only ? copy_model.child(list_names[kind])
-                                                   : element_at(copy_model, element_index(reading.lists[kind]));
+            const pugi::xml_node list = notes_only
+                                            ? copy_model.child(list_names[kind])
+                                            : element_at(copy_model, element_index(reading.lists[kind]));
             std::size_t i = 0;
             for (const Read_element& element : reading.elements[kind]) {
                 const pugi::xml_node copied = element_at(list, notes_only ? i : element.index);
@@ -485,8 +489,8 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         const bool deep = too_deep(copy, 0);
         copy.save(writer, "\t", (deep ? pugi::format_raw : pugi::format_indent) | pugi::format_no_declaration,
                   pugi::encoding_utf8);
-        if (!outline_xml(*printed, record_depth, root) || (model_outline = first_named(root, "model")) == nullptr ||
-            !aligned(*model_outline, copy_model)) {
+        if (!outline_xml(*printed, record_depth, root) ||
+            (model_outline = first_named(root, "model")) == nullptr || !aligned(*model_outline, copy_model)) {
             return nullptr;
         }
         kept->text = printed;
@@ -500,7 +504,8 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
     kept->model = model_outline->span;
     const pugi::xml_attribute model_id = model.attribute("id");
     kept->model_id = model_id ? model_id.value() : "nan";
-    const pugi::xml_attribute flux_unit = model.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
+    const pugi::xml_attribute flux_unit =
+        model.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
     kept->flux_unit = flux_unit ? flux_unit.value() : "nan";
 
     for (int kind = 0; kind < 3; ++kind) {
@@ -508,8 +513,9 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         if (!reading.lists[kind]) {
             continue;
         }
-        const Outline_element* list = notes_only ? first_named(*model_outline, list_names[kind])
-                                                 : &model_outline->children[element_index(reading.lists[kind])];
+        const Outline_element* list = notes_only
+                                          ? first_named(*model_outline, list_names[kind])
+                                          : &model_outline->children[element_index(reading.lists[kind])];
         if (list == nullptr) {
             continue;
         }
@@ -526,6 +532,12 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
             places[kind][i].span = list->children[index].span;
             kept_list.items.push_back(list->children[index].span);
             kept_list.ids.push_back(elements[i].node.attribute("id").value());
+        }
+        if (!notes_only) {
+            for (const Read_element& element : reading.skipped[kind]) {
+                kept_list.shadowed.push_back(list->children[element.index].span);
+                kept_list.shadowed_ids.push_back(element.node.attribute("id").value());
+            }
         }
     }
 
@@ -546,7 +558,8 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
                 continue;
             }
             const Outline_element& outline = model_outline->children[index++];
-            if (!is_one_of(part.name(), {referrer_lists[0], referrer_lists[1], referrer_lists[2], referrer_lists[3]})) {
+            if (!is_one_of(part.name(),
+                           {referrer_lists[0], referrer_lists[1], referrer_lists[2], referrer_lists[3]})) {
                 continue;
             }
             Kept_file::Referrer_list list;

@@ -25,7 +25,8 @@ class String_writer : public pugi::xml_writer {
 
 // The node after node in document order below top (top's own siblings are not reached); null after
 // the last. depth, when given, goes up by one on the way down and down by one on the way up.
-pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top, std::size_t* depth = nullptr);
+pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top,
+                            std::size_t* depth = nullptr);
 
 // How much of a file is kept. A Level 2 file keeps everything. A file of another level keeps only
 // the notes, annotations and metaids of the model and its records: its other content need not be
@@ -54,6 +55,7 @@ struct Read_element {
 struct File_reading {
     pugi::xml_node lists[3];
     std::vector<Read_element> elements[3];
+    std::vector<Read_element> skipped[3]; // elements whose id was read before
 };
 
 // Where each element read lies in the kept text, and whether it had to be made XML for it.
@@ -66,12 +68,14 @@ struct Kept_place {
 // stands, otherwise pugixml's print of the document with every text made XML (for another level,
 // of what that keeps). places gets the place of each element of reading, in its order. Null when
 // nothing can be kept (content nested too deep to print).
-std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& text, const pugi::xml_document& document,
-                                     Keep_scope scope, const File_reading& reading, std::vector<Kept_place> places[3]);
+std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& text,
+                                     const pugi::xml_document& document, Keep_scope scope,
+                                     const File_reading& reading, std::vector<Kept_place> places[3]);
 
 // Calls visit with each attribute of a record's element that holds a record's id: its own id, a
 // species' compartment, a compartment's outside, the species of its species references.
-void for_each_id_attribute(const pugi::xml_node& element, const std::function<void(pugi::xml_attribute&)>& visit);
+void for_each_id_attribute(const pugi::xml_node& element,
+                           const std::function<void(pugi::xml_attribute&)>& visit);
 
 // Makes every name, value and text under top (top included) what XML 1.0 allows in UTF-8, drops a
 // repeated attribute and keeps comments and processing instructions from closing early; true when

@@ -230,4 +230,3 @@ void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids) 
         }
     }
 }
-

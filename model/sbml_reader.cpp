@@ -89,8 +89,8 @@ bool read_file(const std::string& path, std::string& text) {
 }
 
 // Reads the references of one side; a species named twice counts with the sum of its coefficients.
-void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model, bool reactants,
-                     std::map<std::string, double>& into) {
+void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
+                     bool reactants, std::map<std::string, double>& into) {
     for (pugi::xml_node reference = list.child("speciesReference"); reference;
          reference = reference.next_sibling("speciesReference")) {
         const pugi::xml_attribute species = reference.attribute("species");
@@ -158,9 +158,8 @@ int read_list(const pugi::xml_node& model_node, const char* list_name, const cha
         if (result < 0) {
             return result;
         }
-        if (result == read_taken) {
-            reading.elements[kind].push_back(Read_element{node, at});
-        }
+        (result == read_taken ? reading.elements[kind] : reading.skipped[kind])
+            .push_back(Read_element{node, at});
     }
     return load_ok;
 }
@@ -313,7 +312,8 @@ int read_model(const std::string& path, FBA_model& model) {
     const std::size_t length = std::strlen(text.c_str());
 
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), length, parse_options, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), length, parse_options, pugi::encoding_utf8);
     if (parsed.status == pugi::status_out_of_memory) {
         return load_unreadable;
     }
@@ -350,7 +350,8 @@ int read_model(const std::string& path, FBA_model& model) {
     }
     const pugi::xml_attribute id = model_node.attribute("id");
     model.model_id = id ? id.value() : "nan";
-    const pugi::xml_attribute unit = model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
+    const pugi::xml_attribute unit =
+        model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
     model.flux_unit = unit ? unit.value() : "nan";
 
     File_reading reading;
@@ -383,7 +384,8 @@ int read_model(const std::string& path, FBA_model& model) {
             kept->losses = describe_losses(sbml);
         }
         collect_other_ids(model_node, kept->other_ids);
-        attach_kept(model.compartments, reading.elements[kind_compartment], places[kind_compartment], *kept, scope);
+        attach_kept(model.compartments, reading.elements[kind_compartment], places[kind_compartment], *kept,
+                    scope);
         attach_kept(model.species, reading.elements[kind_species], places[kind_species], *kept, scope);
         attach_kept(model.reactions, reading.elements[kind_reaction], places[kind_reaction], *kept, scope);
         model.kept = std::move(kept);

@@ -52,7 +52,8 @@ bool is_law_parameter(const pugi::xml_node& node, const pugi::xml_node& top, con
 }
 
 // The attribute of node that names another element, with the kinds it may name; null for none.
-const char* reference_attribute(const pugi::xml_node& node, const pugi::xml_node& top, std::vector<int>& kinds) {
+const char* reference_attribute(const pugi::xml_node& node, const pugi::xml_node& top,
+                                std::vector<int>& kinds) {
     const char* name = node.name();
     if (std::strcmp(name, "speciesReference") == 0 || std::strcmp(name, "modifierSpeciesReference") == 0) {
         kinds = {kind_species};
@@ -170,7 +171,8 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
             continue;
         }
         const char* attribute_name = reference_attribute(node, element, kinds);
-        pugi::xml_attribute attribute = attribute_name != nullptr ? node.attribute(attribute_name) : pugi::xml_attribute();
+        pugi::xml_attribute attribute =
+            attribute_name != nullptr ? node.attribute(attribute_name) : pugi::xml_attribute();
         bool remove = false;
         if (attribute) {
             const std::string id = attribute.value();
@@ -208,9 +210,9 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
         parent.remove_child(node);
         changed = true;
         // A list left without elements goes; an event without assignments goes with it.
-        while (parent != element && std::strncmp(parent.name(), "listOf", 6) == 0 && !parent.find_child([](const pugi::xml_node& child) {
-                   return child.type() == pugi::node_element;
-               })) {
+        while (parent != element && std::strncmp(parent.name(), "listOf", 6) == 0 &&
+               !parent.find_child(
+                   [](const pugi::xml_node& child) { return child.type() == pugi::node_element; })) {
             const bool assignments = std::strcmp(parent.name(), "listOfEventAssignments") == 0;
             pugi::xml_node above = parent.parent();
             above.remove_child(parent);

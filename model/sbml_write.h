@@ -47,8 +47,8 @@ void write_compartment(pugi::xml_node node, const std::string& id, const Compart
                        const Compartment* as_read, Xml_texts& texts);
 void write_species(pugi::xml_node node, const std::string& id, const Species& species, const Species* as_read,
                    Xml_texts& texts);
-void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& reaction, const Reaction* as_read,
-                    Xml_texts& texts, bool children_as_read = true);
+void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& reaction,
+                    const Reaction* as_read, Xml_texts& texts, bool children_as_read = true);
 
 // Sets an attribute; one the element does not have yet goes after the last of `after` that it
 // has, or first: the attributes the program writes keep their order, those kept follow as read.

@@ -75,7 +75,8 @@ pugi::xml_node first_of(const pugi::xml_node& node, std::initializer_list<const 
 }
 
 // A new child named name, before the first child named one of before, or last.
-pugi::xml_node add_child_before(pugi::xml_node& node, const char* name, std::initializer_list<const char*> before) {
+pugi::xml_node add_child_before(pugi::xml_node& node, const char* name,
+                                std::initializer_list<const char*> before) {
     const pugi::xml_node next = first_of(node, before);
     return next ? node.insert_child_before(name, next) : node.append_child(name);
 }
@@ -112,7 +113,8 @@ void add_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction, bo
 // A kinetic law as read keeps its parameters in their order with all they carry; the bounds (when
 // bounds) and the objective (when objective) take their current values, in the parameters that
 // hold them (a value unchanged keeps its text).
-void update_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction, bool bounds, bool objective) {
+void update_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction, bool bounds,
+                        bool objective) {
     pugi::xml_node law = reaction_node.child("kineticLaw");
     if (!law) {
         add_kinetic_law(reaction_node, reaction, bounds, objective);
@@ -121,7 +123,8 @@ void update_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction,
     pugi::xml_node parameters = law.child("listOfParameters");
     bool added_math = false;
     if (!law.child("math")) {
-        pugi::xml_node math = parameters ? law.insert_child_before("math", parameters) : law.append_child("math");
+        pugi::xml_node math =
+            parameters ? law.insert_child_before("math", parameters) : law.append_child("math");
         add_flux_value_math(math);
         added_math = true;
     }
@@ -136,7 +139,8 @@ void update_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction,
             }
             return;
         }
-        if (!parameter.attribute("value") || !same_number(read_number(parameter.attribute("value").value()), value)) {
+        if (!parameter.attribute("value") ||
+            !same_number(read_number(parameter.attribute("value").value()), value)) {
             place_attribute(parameter, "value", exact_number_text(value), {"id", "name"});
         }
     };
@@ -161,7 +165,8 @@ void update_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction,
 // into the first reference of its species (and later ones go); references to species the side no
 // longer has go; references the reader skipped (to species the file does not define) stay. New
 // species follow in map order.
-void write_references(pugi::xml_node& reaction, const char* name, const std::map<std::string, double>& references,
+void write_references(pugi::xml_node& reaction, const char* name,
+                      const std::map<std::string, double>& references,
                       const std::map<std::string, double>* as_read, Xml_texts& texts) {
     pugi::xml_node list = reaction.child(name);
     if (!list) {
@@ -175,7 +180,8 @@ void write_references(pugi::xml_node& reaction, const char* name, const std::map
         const pugi::xml_node next = reference.next_sibling("speciesReference");
         const std::string species = reference.attribute("species").value();
         const auto found = references.find(species);
-        const auto read = as_read != nullptr ? as_read->find(species) : std::map<std::string, double>::const_iterator();
+        const auto read =
+            as_read != nullptr ? as_read->find(species) : std::map<std::string, double>::const_iterator();
         const bool was_read = as_read != nullptr && read != as_read->end();
         if (found == references.end()) {
             // A reference the reader skipped stays.
@@ -307,13 +313,15 @@ void build_document(const FBA_model& model, pugi::xml_document& document, Xml_te
     texts.element("model", model.model_id, model_id);
     if (!model.flux_unit.empty()) {
         const std::string flux_unit = texts.id(model.flux_unit);
-        model_node.append_child("listOfUnitDefinitions").append_child("unitDefinition").append_attribute("id") =
-            flux_unit.c_str();
+        model_node.append_child("listOfUnitDefinitions")
+            .append_child("unitDefinition")
+            .append_attribute("id") = flux_unit.c_str();
         texts.element("unitDefinition", model.flux_unit, flux_unit);
     }
     pugi::xml_node compartments = model_node.append_child("listOfCompartments");
     for (const auto& entry : model.compartments) {
-        write_compartment(compartments.append_child("compartment"), entry.first, entry.second, nullptr, texts);
+        write_compartment(compartments.append_child("compartment"), entry.first, entry.second, nullptr,
+                          texts);
     }
     pugi::xml_node species = model_node.append_child("listOfSpecies");
     for (const auto& entry : model.species) {
@@ -401,7 +409,8 @@ void write_species(pugi::xml_node node, const std::string& id, const Species& sp
     write_kegg(node, species.kegg, as_read != nullptr ? &as_read->kegg : nullptr, texts);
     if (as_read == nullptr || species.name != as_read->name || species.formula != as_read->formula) {
         // Other tools show the whole name: a "_" with no formula after it would end up in it.
-        const std::string name = species.formula.empty() ? species.name : species.name + "_" + species.formula;
+        const std::string name =
+            species.formula.empty() ? species.name : species.name + "_" + species.formula;
         place_attribute(node, "name", texts.text(name), {"id", "kegg"});
     }
     if (as_read == nullptr || species.compartment != as_read->compartment ||
@@ -423,8 +432,8 @@ void write_species(pugi::xml_node node, const std::string& id, const Species& sp
     texts.element("species", id, written);
 }
 
-void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& reaction, const Reaction* as_read,
-                    Xml_texts& texts, bool children_as_read) {
+void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& reaction,
+                    const Reaction* as_read, Xml_texts& texts, bool children_as_read) {
     const std::string written = start_element(node, id, texts);
     write_kegg(node, reaction.kegg, as_read != nullptr ? &as_read->kegg : nullptr, texts);
     if (as_read == nullptr || reaction.name != as_read->name) {
@@ -443,15 +452,16 @@ void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& 
                          read_children ? &read_children->reactants : nullptr, texts);
     }
     if (read_children == nullptr || reaction.products != read_children->products || !ids) {
-        write_references(node, "listOfProducts", reaction.products, read_children ? &read_children->products : nullptr,
-                         texts);
+        write_references(node, "listOfProducts", reaction.products,
+                         read_children ? &read_children->products : nullptr, texts);
     }
     // Bounds are written where the file had them or the user set them: a file without them leaves
     // them to the defaults of the tools that read it.
-    const bool bounds = read_children == nullptr || !same_number(reaction.lower_bound, read_children->lower_bound) ||
+    const bool bounds = read_children == nullptr ||
+                        !same_number(reaction.lower_bound, read_children->lower_bound) ||
                         !same_number(reaction.upper_bound, read_children->upper_bound);
-    const bool objective =
-        read_children == nullptr || !same_number(reaction.objective_coefficient, read_children->objective_coefficient);
+    const bool objective = read_children == nullptr ||
+                           !same_number(reaction.objective_coefficient, read_children->objective_coefficient);
     if (bounds || objective) {
         update_kinetic_law(node, reaction, bounds, objective);
     }
@@ -471,7 +481,8 @@ int FBA_model::save_sbml(const std::string& path, std::vector<std::string>* warn
     if (kept && kept->text) {
         const std::vector<Text_edit> edits = kept_file_edits(*this, *kept, texts, dangling);
         const std::string& text = *kept->text;
-        saved = write_file_atomically(path, [&text, &edits](std::FILE* file) { return write_edited(file, text, edits); });
+        saved = write_file_atomically(
+            path, [&text, &edits](std::FILE* file) { return write_edited(file, text, edits); });
     } else {
         pugi::xml_document document;
         build_document(*this, document, texts);

@@ -17,9 +17,9 @@ bool has_only_xml_characters(std::string_view text) {
         // blank).
         while (end - at >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i blanks = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
-                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+            const __m128i blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
+                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
             const __m128i hits = _mm_andnot_si128(blanks, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
             const int mask = _mm_movemask_epi8(hits);
             if (mask != 0) {
@@ -169,7 +169,8 @@ class Scanner {
         while (at < n_ && is_name_char(s_[at])) {
             ++at;
         }
-        if (at - name == 3 && (s_[name] | 0x20) == 'x' && (s_[name + 1] | 0x20) == 'm' && (s_[name + 2] | 0x20) == 'l') {
+        if (at - name == 3 && (s_[name] | 0x20) == 'x' && (s_[name + 1] | 0x20) == 'm' &&
+            (s_[name + 2] | 0x20) == 'l') {
             return false;
         }
         const std::size_t close = find("?>", at);
@@ -316,7 +317,8 @@ class Scanner {
     // Character data up to the next "<": references as XML has them, and no "]]>".
     bool text() {
         const void* hit = std::memchr(s_ + p_, '<', n_ - p_);
-        const std::size_t stop = hit == nullptr ? n_ : static_cast<std::size_t>(static_cast<const char*>(hit) - s_);
+        const std::size_t stop =
+            hit == nullptr ? n_ : static_cast<std::size_t>(static_cast<const char*>(hit) - s_);
         const std::string_view data(s_ + p_, stop - p_);
         if (data.find("]]>") != std::string_view::npos) {
             return false;

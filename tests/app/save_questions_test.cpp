@@ -316,11 +316,11 @@ TEST(SaveReport, FailureOrWarnings) {
     const Case cases[] = {
         {"written", save_ok, 0, {}, {}},
         {"written with warnings", save_ok, 0, warnings, warnings},
-        {"failed", save_failed, ENOENT, {}, {"Could not save f.xml: No such file or directory"}},
-        {"failed, warnings left", save_failed, EACCES, warnings, {"Could not save f.xml: Permission denied"}},
+        {"failed", save_failed, ENOENT, {}, {"Could not save /data/f.xml: No such file or directory"}},
+        {"failed, warnings left", save_failed, EACCES, warnings, {"Could not save /data/f.xml: Permission denied"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(save_report("f.xml", c.result, c.error, c.warnings), c.told);
+        EXPECT_EQ(save_report("/data/f.xml", c.result, c.error, c.warnings), c.told);
     }
 }

@@ -98,9 +98,9 @@ inline std::string model_difference(const FBA_model& a, const FBA_model& b) {
             std::ostringstream out;
             out.precision(17);
             out << "reaction " << i->first << ": bounds, objective, reversible " << r.lower_bound << " "
-                << r.upper_bound << " " << r.objective_coefficient << " " << r.reversible
-                << " came back as " << other.lower_bound << " " << other.upper_bound << " "
-                << other.objective_coefficient << " " << other.reversible;
+                << r.upper_bound << " " << r.objective_coefficient << " " << r.reversible << " came back as "
+                << other.lower_bound << " " << other.upper_bound << " " << other.objective_coefficient << " "
+                << other.reversible;
             found = out.str();
         }
     }
@@ -191,4 +191,65 @@ inline Round_trip round_trip(const std::string& input, const std::string& saved)
     }
     std::remove((saved + ".again").c_str());
     return trip;
+}
+
+// An id that no record of the kind has, from base.
+template <typename Record>
+std::string unused_id(const std::map<std::string, Record>& records, const std::string& base) {
+    std::string id = base;
+    for (int n = 2; records.count(id) != 0; ++n) {
+        id = base + std::to_string(n);
+    }
+    return id;
+}
+
+// Renames the first compartment, species and reaction (the reaction with a new bound and name too),
+// removes the last species and purges the last reaction, saves, and loads the file again: it must give
+// the edited model. Undoing every edit and saving again must give first_save's bytes.
+inline std::string edited_round_trip(FBA_model model, const std::string& saved,
+                                     const std::string& first_save) {
+    if (!model.compartments.empty()) {
+        const std::string id = model.compartments.begin()->first;
+        model.set_compartment(id, unused_id(model.compartments, "qm_c"), model.compartments.begin()->second);
+    }
+    if (!model.species.empty()) {
+        const std::string id = model.species.begin()->first;
+        model.set_species(id, unused_id(model.species, "qm_s"), model.species.begin()->second);
+    }
+    if (!model.reactions.empty()) {
+        const std::string id = model.reactions.begin()->first;
+        Reaction reaction = model.reactions.begin()->second;
+        reaction.upper_bound = 7.0;
+        reaction.name = "edited";
+        model.set_reaction(id, unused_id(model.reactions, "qm_r"), reaction);
+    }
+    if (model.species.size() >= 2) {
+        model.remove_species({model.species.rbegin()->first}, true);
+    }
+    if (model.reactions.size() >= 2) {
+        model.purge_reactions({model.reactions.rbegin()->first}, true, false);
+    }
+    if (model.save_sbml(saved) != 0) {
+        return "the save after edits failed";
+    }
+    FBA_model again;
+    if (again.load(saved) != 0) {
+        return "the file saved after edits does not load";
+    }
+    const Written_model written = as_written(model);
+    if (!written.lost.empty()) {
+        return "";
+    }
+    const std::string difference = model_difference(written.model, again);
+    if (!difference.empty()) {
+        return "after edits: " + difference;
+    }
+    while (model.current_step >= 0) {
+        model.undo();
+    }
+    if (model.save_sbml(saved) != 0) {
+        return "the save after undoing the edits failed";
+    }
+    return file_text(saved) == file_text(first_save) ? ""
+                                                     : "undoing every edit does not give the first save back";
 }

@@ -1,4 +1,5 @@
-// libFuzzer target: any bytes through load, save, load again and, for small models, the check.
+// libFuzzer target: any bytes through load, save, load again, then edits, a save, a load and undo,
+// and, for small models, the check.
 
 #include "analysis/check_consistency.h"
 #include "tests/fuzz/round_trip.h"
@@ -15,10 +16,12 @@ namespace {
 std::string folder;
 std::string input_path;
 std::string saved_path;
+std::string edited_path;
 
 void remove_folder() {
     std::remove(input_path.c_str());
     std::remove(saved_path.c_str());
+    std::remove(edited_path.c_str());
     rmdir(folder.c_str());
 }
 
@@ -42,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     input_path = folder + "/input.xml";
     saved_path = folder + "/saved.xml";
+    edited_path = folder + "/edited.xml";
     std::atexit(remove_folder);
     return 0;
 }
@@ -55,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!trip.difference.empty()) {
         std::fprintf(stderr, "\nround trip: %s\n", trip.difference.c_str());
         std::abort();
+    }
+    if (trip.load_result == 0) {
+        const std::string edited = edited_round_trip(trip.first, edited_path, saved_path);
+        if (!edited.empty()) {
+            std::fprintf(stderr, "\nedited round trip: %s\n", edited.c_str());
+            std::abort();
+        }
     }
     if (trip.load_result == 0 && small_enough(trip.first)) {
         Check_results check;

@@ -30,11 +30,15 @@ std::string temp_path(const std::string& name) {
     return testing::TempDir() + "qm_fuzz_inputs_" + std::to_string(getpid()) + "_" + name;
 }
 
+// The plain round trip, then edits (renames, a removal, a purge), a save and a load, and undo.
 void expect_same_after_round_trip(const std::string& input) {
     testing::internal::CaptureStdout();
     const Round_trip trip = round_trip(input, temp_path("saved.xml"));
+    const std::string edited =
+        trip.load_result == 0 ? edited_round_trip(trip.first, temp_path("edited.xml"), temp_path("saved.xml")) : "";
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(trip.difference, "") << input;
+    EXPECT_EQ(edited, "") << input;
 }
 
 const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\"><model id=\"m\">";
@@ -112,9 +116,11 @@ TEST(SbmlFuzzInputs, HostileFilesSurviveTheRoundTrip) {
         write_text(path, *file.second);
         testing::internal::CaptureStdout();
         const Round_trip trip = round_trip(path, temp_path("saved.xml"));
+        const std::string edited = edited_round_trip(trip.first, temp_path("edited.xml"), temp_path("saved.xml"));
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(trip.load_result, 0) << file.first;
         EXPECT_EQ(trip.difference, "") << file.first;
+        EXPECT_EQ(edited, "") << file.first;
     }
 
     // The values that must not drift: -0 keeps its sign, nan stays nan, 1e309 is inf.
