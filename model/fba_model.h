@@ -93,6 +93,9 @@ struct Kept_file {
     // The ids of the file's elements other than its compartments, species and reactions that
     // share their name space (parameters, function definitions, events, ...).
     std::set<std::string> other_ids;
+    // Ids the kept text names that are no record's: references the reader skipped, modifiers and
+    // ids in math. A save writes them as they are, so an escaped id must not take one.
+    std::set<std::string> named_ids;
 };
 
 // The kinds of records, as the kept lists are ordered.

@@ -419,7 +419,11 @@ void find_layout(const std::string& text, std::size_t start, unsigned depth, Kep
         return;
     }
     const std::string lead = text.substr(line + 1, start - line - 1);
-    if (lead.empty() || lead.size() % depth != 0 || lead.find_first_not_of(lead[0]) != std::string::npos ||
+    if (lead.empty()) {
+        kept.indent.clear(); // a file that does not indent
+        return;
+    }
+    if (lead.size() % depth != 0 || lead.find_first_not_of(lead[0]) != std::string::npos ||
         (lead[0] != ' ' && lead[0] != '\t')) {
         return;
     }
@@ -462,10 +466,12 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
             }
         }
         const pugi::xml_node copy_model = copy.child("sbml").child("model");
+        // A stand-in may equal no id the records' elements hold, references the reader skipped included.
         std::set<std::string> record_ids;
         for (int kind = 0; kind < 3; ++kind) {
             for (const Read_element& element : reading.elements[kind]) {
-                record_ids.insert(element.node.attribute("id").value());
+                for_each_id_attribute(
+                    element.node, [&record_ids](pugi::xml_attribute& id) { record_ids.insert(id.value()); });
             }
         }
         for (int kind = 0; kind < 3; ++kind) {

@@ -90,7 +90,7 @@ bool read_file(const std::string& path, std::string& text) {
 
 // Reads the references of one side; a species named twice counts with the sum of its coefficients.
 void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
-                     bool reactants, std::map<std::string, double>& into) {
+                     bool reactants, std::map<std::string, double>& into, std::set<std::string>& unread) {
     for (pugi::xml_node reference = list.child("speciesReference"); reference;
          reference = reference.next_sibling("speciesReference")) {
         const pugi::xml_attribute species = reference.attribute("species");
@@ -105,6 +105,7 @@ void read_references(const pugi::xml_node& list, const std::string& reaction_id,
                             : "\n Warning! In FBA_model::load could not find product %s from reaction %s "
                               "in species list. Skipping empty product!",
                         species.value(), reaction_id.c_str());
+            unread.insert(species.value());
             continue;
         }
         double stoichiometry = 1.0;
@@ -189,7 +190,7 @@ int read_compartment(const pugi::xml_node& node, FBA_model& model) {
     return read_taken;
 }
 
-int read_species(const pugi::xml_node& node, FBA_model& model) {
+int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
     const pugi::xml_attribute id = node.attribute("id");
     if (!id) {
         print_error("\n\n Error! In FBA_model::load could not load species id!\n\n");
@@ -227,6 +228,7 @@ int read_species(const pugi::xml_node& node, FBA_model& model) {
             std::printf("\n Warning! In FBA_model::load species %s belongs to an undefined compartment %s ! "
                         "Skipping undefined compartment. ",
                         id.value(), compartment.value());
+            unread.insert(compartment.value());
         }
     }
     species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
@@ -234,7 +236,7 @@ int read_species(const pugi::xml_node& node, FBA_model& model) {
     return read_taken;
 }
 
-int read_reaction(const pugi::xml_node& node, FBA_model& model) {
+int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
     const pugi::xml_attribute id_attribute = node.attribute("id");
     if (!id_attribute) {
         print_error("\n\n Error! In FBA_model::load could not load reaction id!\n\n");
@@ -267,10 +269,10 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model) {
         read_notes_genes(notes, reaction.genes);
     }
     if (const pugi::xml_node reactants = node.child("listOfReactants")) {
-        read_references(reactants, id, model, true, reaction.reactants);
+        read_references(reactants, id, model, true, reaction.reactants, unread);
     }
     if (const pugi::xml_node products = node.child("listOfProducts")) {
-        read_references(products, id, model, false, reaction.products);
+        read_references(products, id, model, false, reaction.products, unread);
     }
     read_parameters(node, reaction);
     model.reactions.emplace(id, std::move(reaction));
@@ -355,6 +357,7 @@ int read_model(const std::string& path, FBA_model& model) {
     model.flux_unit = unit ? unit.value() : "nan";
 
     File_reading reading;
+    std::set<std::string> unread; // ids the records name that no record has
     int result = read_list(model_node, "listOfCompartments", "compartment", kind_compartment, reading,
                            [&model](const pugi::xml_node& node) { return read_compartment(node, model); });
     if (result == load_ok && !model_node.child("listOfSpecies")) {
@@ -363,7 +366,7 @@ int read_model(const std::string& path, FBA_model& model) {
     }
     if (result == load_ok) {
         result = read_list(model_node, "listOfSpecies", "species", kind_species, reading,
-                           [&model](const pugi::xml_node& node) { return read_species(node, model); });
+                           [&](const pugi::xml_node& node) { return read_species(node, model, unread); });
     }
     if (result == load_ok && !model_node.child("listOfReactions")) {
         print_error("\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
@@ -371,7 +374,7 @@ int read_model(const std::string& path, FBA_model& model) {
     }
     if (result == load_ok) {
         result = read_list(model_node, "listOfReactions", "reaction", kind_reaction, reading,
-                           [&model](const pugi::xml_node& node) { return read_reaction(node, model); });
+                           [&](const pugi::xml_node& node) { return read_reaction(node, model, unread); });
     }
     if (result != load_ok) {
         return result;
@@ -384,10 +387,21 @@ int read_model(const std::string& path, FBA_model& model) {
             kept->losses = describe_losses(sbml);
         }
         collect_other_ids(model_node, kept->other_ids);
+        kept->named_ids = std::move(unread);
         attach_kept(model.compartments, reading.elements[kind_compartment], places[kind_compartment], *kept,
                     scope);
         attach_kept(model.species, reading.elements[kind_species], places[kind_species], *kept, scope);
         attach_kept(model.reactions, reading.elements[kind_reaction], places[kind_reaction], *kept, scope);
+        for (const auto& entry : model.reactions) {
+            if (entry.second.kept) {
+                kept->named_ids.insert(entry.second.kept->refs.begin(), entry.second.kept->refs.end());
+            }
+        }
+        for (const Kept_file::Referrer_list& list : kept->referrers) {
+            for (const Kept_file::Referrer& item : list.items) {
+                kept->named_ids.insert(item.refs.begin(), item.refs.end());
+            }
+        }
         model.kept = std::move(kept);
     }
     return load_ok;

@@ -31,6 +31,18 @@ Written_ids::Written_ids(const FBA_model& model) {
     };
     add(model.model_id);
     add(model.flux_unit);
+    // A save writes the ids of the file's other elements, and those its records name besides the
+    // fields, as it read them.
+    if (model.kept) {
+        for (const std::set<std::string>* ids : {&model.kept->other_ids, &model.kept->named_ids}) {
+            for (const std::string& id : *ids) {
+                std::string written = id;
+                if (!make_xml_id(written) && could_equal_escaped(id)) {
+                    kept_.insert(id);
+                }
+            }
+        }
+    }
     for (const auto& entry : model.compartments) {
         add(entry.first);
         add(entry.second.outside);
