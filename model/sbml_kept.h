@@ -102,7 +102,7 @@ bool kept_in_notes_only(const char* element, const char* attribute);
 std::string describe_losses(const pugi::xml_node& sbml);
 // Adds the ids of the elements under the model that share the name space of compartments, species
 // and reactions but are none of them: function definitions, compartment and species types,
-// parameters, events and species references.
+// parameters and events (the reader adds those of species references).
 void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids);
 
 // The fields of a record that a save writes, as one text: equal texts, equal fields (numbers by

@@ -219,14 +219,4 @@ void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids) 
             }
         }
     }
-    // Species references have ids of the model's name space from Level 2 Version 2 on.
-    for (const pugi::xml_node& reaction : model.child("listOfReactions").children("reaction")) {
-        for (const char* side : {"listOfReactants", "listOfProducts", "listOfModifiers"}) {
-            for (const pugi::xml_node& reference : reaction.child(side).children()) {
-                if (reference.type() == pugi::node_element) {
-                    add(reference);
-                }
-            }
-        }
-    }
 }

@@ -128,11 +128,30 @@ void read_references(const pugi::xml_node& list, const std::string& reaction_id,
 }
 
 void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
-    const pugi::xml_node law = reaction_node.child("kineticLaw");
-    reaction.lower_bound = read_number(bound_parameter(law, "LOWER_BOUND").attribute("value").value());
-    reaction.upper_bound = read_number(bound_parameter(law, "UPPER_BOUND").attribute("value").value());
-    reaction.objective_coefficient =
-        read_number(bound_parameter(law, "OBJECTIVE_COEFFICIENT").attribute("value").value());
+    const pugi::xml_node list = reaction_node.child("kineticLaw").child("listOfParameters");
+    if (!list) {
+        return;
+    }
+    // As bound_parameter finds them, in one pass.
+    const char* const keys[3] = {"LOWER_BOUND", "UPPER_BOUND", "OBJECTIVE_COEFFICIENT"};
+    pugi::xml_node by_id[3];
+    pugi::xml_node by_name[3];
+    for (const pugi::xml_node& parameter : list.children("parameter")) {
+        const char* id = parameter.attribute("id").value();
+        const char* name = parameter.attribute("name").value();
+        for (int i = 0; i < 3; ++i) {
+            if (std::strcmp(id, keys[i]) == 0) {
+                by_id[i] = parameter;
+            } else if (*name != '\0' && std::strcmp(name, keys[i]) == 0) {
+                by_name[i] = parameter;
+            }
+        }
+    }
+    double* const fields[3] = {&reaction.lower_bound, &reaction.upper_bound, &reaction.objective_coefficient};
+    for (int i = 0; i < 3; ++i) {
+        const pugi::xml_node parameter = by_id[i] ? by_id[i] : by_name[i];
+        *fields[i] = read_number(parameter.attribute("value").value());
+    }
 }
 
 // What read_list's callbacks return besides an error.
@@ -282,7 +301,7 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::st
 // Gives each record read its element as kept.
 template <typename Record>
 void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_element>& elements,
-                 const std::vector<Kept_place>& places, const Kept_file& file, Keep_scope scope) {
+                 const std::vector<Kept_place>& places, Kept_file& file, Keep_scope scope) {
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const std::string id = elements[i].node.attribute("id").value();
         Record& record = records.at(id);
@@ -296,7 +315,7 @@ void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_
         kept->id = id;
         kept->fields = field_key(record);
         if (std::is_same<Record, Reaction>::value) {
-            collect_references(elements[i].node, kept->refs);
+            collect_reaction_references(elements[i].node, kept->refs, file.other_ids);
         }
         record.kept = std::move(kept);
     }

@@ -113,6 +113,80 @@ void collect_references(const pugi::xml_node& element, std::vector<std::string>&
     }
 }
 
+namespace {
+
+// The ids of the ci elements under top (top included), less local (a kinetic law's parameters).
+void collect_math(const pugi::xml_node& top, const std::vector<const char*>& local,
+                  std::vector<std::string>& ids) {
+    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
+        const char* name = node.name();
+        if (node.type() != pugi::node_element || name[0] != 'c' || name[1] != 'i' || name[2] != '\0') {
+            continue;
+        }
+        const char* text = node.child_value();
+        while (is_space(*text)) {
+            ++text;
+        }
+        std::size_t size = std::strlen(text);
+        while (size > 0 && is_space(text[size - 1])) {
+            --size;
+        }
+        bool is_local = false;
+        for (const char* parameter : local) {
+            is_local =
+                is_local || (std::strlen(parameter) == size && std::memcmp(parameter, text, size) == 0);
+        }
+        if (size > 0 && !is_local) {
+            ids.emplace_back(text, size);
+        }
+    }
+}
+
+} // namespace
+
+void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std::string>& ids,
+                                 std::set<std::string>& reference_ids) {
+    for (const pugi::xml_node& child : reaction.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        const char* name = child.name();
+        if (std::strcmp(name, "kineticLaw") == 0) {
+            std::vector<const char*> local;
+            for (const char* list : {"listOfParameters", "listOfLocalParameters"}) {
+                for (const pugi::xml_node& parameter : child.child(list).children()) {
+                    if (parameter.type() == pugi::node_element) {
+                        local.push_back(parameter.attribute("id").value());
+                    }
+                }
+            }
+            collect_math(child, local, ids);
+            continue;
+        }
+        const bool modifiers = std::strcmp(name, "listOfModifiers") == 0;
+        if (!modifiers && std::strcmp(name, "listOfReactants") != 0 &&
+            std::strcmp(name, "listOfProducts") != 0) {
+            continue;
+        }
+        for (const pugi::xml_node& reference : child.children()) {
+            if (reference.type() != pugi::node_element) {
+                continue;
+            }
+            if (const pugi::xml_attribute id = reference.attribute("id")) {
+                reference_ids.insert(id.value());
+            }
+            if (modifiers) {
+                if (const pugi::xml_attribute species = reference.attribute("species")) {
+                    ids.push_back(species.value());
+                }
+            }
+            if (reference.first_child()) {
+                collect_math(reference, {}, ids);
+            }
+        }
+    }
+}
+
 bool Id_changes::empty() const {
     for (int kind = 0; kind < 3; ++kind) {
         if (!renamed[kind].empty() || !gone[kind].empty()) {

@@ -16,6 +16,12 @@
 // rules, initial assignments and event assignments.
 void collect_references(const pugi::xml_node& element, std::vector<std::string>& ids);
 
+// The same for a reaction's element, which names the ids in the kinetic law, in stoichiometry math
+// and of its modifiers only; the ids of its species references (an SBML id each) go to
+// reference_ids.
+void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std::string>& ids,
+                                 std::set<std::string>& reference_ids);
+
 // What became of the compartments, species and reactions of the file, by kind (the order of
 // Record_kind_index): renamed (id as read to id now) or gone from the model.
 struct Id_changes {

@@ -2,6 +2,7 @@
 
 #include "model/sbml_text.h"
 
+#include <array>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,18 +49,45 @@ bool has_only_xml_characters(std::string_view text) {
 
 namespace {
 
+// Classes of bytes, looked up once per byte.
+enum : unsigned char {
+    byte_space = 1,
+    byte_name_start = 2,
+    byte_name = 4,
+    byte_text_stop = 8, // ends plain character data: "<", "&", "]"
+};
+
+const std::array<unsigned char, 256> byte_classes = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        classes[c] = static_cast<unsigned char>((start ? byte_name_start : 0) | (name ? byte_name : 0));
+    }
+    for (const int c : {' ', '\t', '\n', '\r'}) {
+        classes[c] |= byte_space;
+    }
+    for (const int c : {'<', '&', ']'}) {
+        classes[c] |= byte_text_stop;
+    }
+    return classes;
+}();
+
+bool has_class(char c, unsigned char which) {
+    return (byte_classes[static_cast<unsigned char>(c)] & which) != 0;
+}
+
 bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return has_class(c, byte_space);
 }
 
 bool is_name_start(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+    return has_class(c, byte_name_start);
 }
 
 bool is_name_char(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return is_name_start(c) || (u >= '0' && u <= '9') || u == '-' || u == '.';
+    return has_class(c, byte_name);
 }
 
 bool is_xml_code_point(unsigned long code) {
@@ -106,6 +134,35 @@ class Scanner {
     }
 
   private:
+    // The first place from from holding a, b or c; n_ without one.
+    std::size_t find_any(std::size_t from, char a, char b, char c) const {
+        const char* at = s_ + from;
+        const char* const end = s_ + n_;
+#if defined(__SSE2__)
+        const __m128i va = _mm_set1_epi8(a);
+        const __m128i vb = _mm_set1_epi8(b);
+        const __m128i vc = _mm_set1_epi8(c);
+        while (end - at >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, va), _mm_cmpeq_epi8(bytes, vb)),
+                             _mm_cmpeq_epi8(bytes, vc));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask != 0) {
+                return static_cast<std::size_t>(at - s_) +
+                       static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            }
+            at += 16;
+        }
+#endif
+        for (; at < end; ++at) {
+            if (*at == a || *at == b || *at == c) {
+                return static_cast<std::size_t>(at - s_);
+            }
+        }
+        return n_;
+    }
+
     bool starts(const char* prefix) const {
         const std::size_t size = std::strlen(prefix);
         return n_ - p_ >= size && std::memcmp(s_ + p_, prefix, size) == 0;
@@ -290,49 +347,40 @@ class Scanner {
                 return false;
             }
             const char quote = s_[p_++];
+            // The value runs to the quote; "<" may not stand in it, "&" only as a reference.
             for (;;) {
-                const void* hit = std::memchr(s_ + p_, quote, n_ - p_);
-                if (hit == nullptr) {
+                p_ = find_any(p_, quote, '<', '&');
+                if (p_ >= n_ || s_[p_] == '<') {
                     return false;
                 }
-                const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(hit) - s_);
-                const std::string_view value(s_ + p_, close - p_);
-                if (value.find('<') != std::string_view::npos) {
+                if (s_[p_] == quote) {
+                    ++p_;
+                    break;
+                }
+                if (!reference()) {
                     return false;
                 }
-                std::size_t amp = value.find('&');
-                while (amp != std::string_view::npos) {
-                    p_ += amp;
-                    if (!reference()) {
-                        return false;
-                    }
-                    amp = std::string_view(s_ + p_, close - p_).find('&');
-                }
-                p_ = close + 1;
-                break;
             }
         }
     }
 
     // Character data up to the next "<": references as XML has them, and no "]]>".
     bool text() {
-        const void* hit = std::memchr(s_ + p_, '<', n_ - p_);
-        const std::size_t stop =
-            hit == nullptr ? n_ : static_cast<std::size_t>(static_cast<const char*>(hit) - s_);
-        const std::string_view data(s_ + p_, stop - p_);
-        if (data.find("]]>") != std::string_view::npos) {
-            return false;
-        }
-        std::size_t amp = data.find('&');
-        while (amp != std::string_view::npos) {
-            p_ += amp;
-            if (!reference()) {
-                return false;
+        for (;;) {
+            p_ = find_any(p_, '<', '&', ']');
+            if (p_ >= n_ || s_[p_] == '<') {
+                return true;
             }
-            amp = std::string_view(s_ + p_, stop - p_).find('&');
+            if (s_[p_] == '&') {
+                if (!reference()) {
+                    return false;
+                }
+            } else if (n_ - p_ >= 3 && s_[p_ + 1] == ']' && s_[p_ + 2] == '>') {
+                return false;
+            } else {
+                ++p_;
+            }
         }
-        p_ = stop;
-        return true;
     }
 
     // The root element and everything in it.
