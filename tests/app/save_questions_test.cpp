@@ -302,6 +302,27 @@ TEST_F(Asked, AFailedOpenShowsTheConsoleLineInABox) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A save that leaves math naming a removed species writes the file and says which elements name it,
+// on the console and in one box.
+TEST_F(Asked, ASaveLeavingMathNamingARemovedSpeciesSaysSo) {
+    const std::string file = open_copy(std::string(QM_TEST_DATA) + "/save_cases/kinetic.xml", "kinetic.xml");
+    ASSERT_EQ(v.model->species.count("S1"), 1u);
+    testing::internal::CaptureStdout();
+    v.model->remove_species({"S1"}, true);
+    testing::internal::GetCapturedStdout();
+    messages.clear();
+    entry(file_save);
+    ASSERT_EQ(messages.size(), 1u) << console;
+    for (const char* element : {"reaction R_1 names S1", "event E_pulse names S1"}) {
+        EXPECT_NE(messages[0].find(element), std::string::npos) << messages[0];
+        EXPECT_NE(console.find(std::string("Warning! In FBA_model::save_sbml ") + element), std::string::npos)
+            << console;
+    }
+    EXPECT_EQ(messages[0].find("Could not save"), std::string::npos);
+    EXPECT_EQ(read_file(file).find("species id=\"S1\""), std::string::npos);
+    EXPECT_FALSE(v.model->has_unsaved_changes());
+}
+
 // What a save tells: a failure's reason whatever the writer said, else the writer's warnings.
 TEST(SaveReport, FailureOrWarnings) {
     const std::vector<std::string> warnings{"reaction R_1 names S_3, which is no longer in the model",
@@ -317,7 +338,11 @@ TEST(SaveReport, FailureOrWarnings) {
         {"written", save_ok, 0, {}, {}},
         {"written with warnings", save_ok, 0, warnings, warnings},
         {"failed", save_failed, ENOENT, {}, {"Could not save /data/f.xml: No such file or directory"}},
-        {"failed, warnings left", save_failed, EACCES, warnings, {"Could not save /data/f.xml: Permission denied"}},
+        {"failed, warnings left",
+         save_failed,
+         EACCES,
+         warnings,
+         {"Could not save /data/f.xml: Permission denied"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

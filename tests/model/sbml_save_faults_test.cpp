@@ -1,4 +1,6 @@
 #include "model/fba_model.h"
+#include "tests/model/file_helpers.h"
+#include "tests/model/interop_check.h"
 #include "tests/model/save_cases.h"
 #include "tests/model/xml_tree_compare.h"
 
@@ -480,4 +482,31 @@ TEST(SbmlSaveFaults, RemovedSpeciesTakeWhatTargetsThem) {
         }
         std::remove(edited.path.c_str());
     }
+}
+
+// Species that only modify reactions take part in none: purging the orphans takes them out of the
+// reactions' modifiers too (a list left empty goes), and the file is valid SBML.
+TEST(SbmlSaveFaults, PurgedOrphansLeaveNoModifierNamingThem) {
+    Edited edited;
+    ASSERT_NO_FATAL_FAILURE(load_edit_save(
+        edited, "enzymes.xml", [](FBA_model& m) { EXPECT_EQ(m.purge_orphan_species(true), 2); }, "orphans"));
+    EXPECT_TRUE(edited.save.warnings.empty()) << joined(edited.save.warnings);
+    for (const char* id : {"E_1", "E_2"}) {
+        EXPECT_TRUE(references_to(edited.path, id).empty()) << joined(references_to(edited.path, id));
+    }
+    for (const char* id : {"R_ab", "R_ba"}) {
+        EXPECT_FALSE(child_named(record_node(edited.document, "listOfReactions", id), "listOfModifiers"))
+            << id;
+    }
+    const Check_run check = run_interop_check("--strict '" + edited.path + "'");
+    if (check.status != interop_skipped) {
+        EXPECT_EQ(check.status, 0) << check.output;
+    }
+    // Undone, the save is the file again.
+    edited.model.undo();
+    const std::string undone = save_temp("orphans_undone.xml");
+    ASSERT_EQ(save_model(edited.model, undone).result, 0);
+    EXPECT_EQ(read_text(undone), read_text(save_case("enzymes.xml")));
+    std::remove(undone.c_str());
+    std::remove(edited.path.c_str());
 }
