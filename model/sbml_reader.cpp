@@ -184,41 +184,54 @@ int read_list(const pugi::xml_node& model_node, const char* list_name, const cha
     return load_ok;
 }
 
+// The id of a record's element of kind: false with an error when it has none; skipped when a record of
+// that id was read before.
+template <typename Map>
+bool record_id(const pugi::xml_node& node, const Map& records, const char* kind, std::string& id,
+               bool& skipped) {
+    const pugi::xml_attribute attribute = node.attribute("id");
+    if (!attribute) {
+        print_error(std::string("\n\n Error! In FBA_model::load could not load ") + kind + " id!\n\n");
+        return false;
+    }
+    id = attribute.value();
+    skipped = records.count(id) != 0;
+    if (skipped) {
+        std::printf("\n Warning! In FBA_model::load %s id %s was already read! Skipping the duplicate.\n",
+                    kind, id.c_str());
+    }
+    return true;
+}
+
 int read_compartment(const pugi::xml_node& node, FBA_model& model) {
-    const pugi::xml_attribute id = node.attribute("id");
-    if (!id) {
-        print_error("\n\n Error! In FBA_model::load could not load compartment id!\n\n");
+    std::string id;
+    bool skipped = false;
+    if (!record_id(node, model.compartments, "compartment", id, skipped)) {
         return load_bad_records;
     }
-    if (model.compartments.count(id.value()) != 0) {
-        std::printf("\n Warning! In FBA_model::load compartment id %s was already read! Skipping the "
-                    "duplicate.\n",
-                    id.value());
+    if (skipped) {
         return read_skipped;
     }
     Compartment compartment;
     if (const pugi::xml_attribute name = node.attribute("name")) {
         compartment.name = name.value();
     } else {
-        std::printf("\n\n Warning! In FBA_model::load could not load compartment [%s] name!\n\n", id.value());
+        std::printf("\n\n Warning! In FBA_model::load could not load compartment [%s] name!\n\n", id.c_str());
     }
     if (const pugi::xml_attribute outside = node.attribute("outside")) {
         compartment.outside = outside.value();
     }
-    model.compartments.emplace(id.value(), std::move(compartment));
+    model.compartments.emplace(id, std::move(compartment));
     return read_taken;
 }
 
 int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
-    const pugi::xml_attribute id = node.attribute("id");
-    if (!id) {
-        print_error("\n\n Error! In FBA_model::load could not load species id!\n\n");
+    std::string id;
+    bool skipped = false;
+    if (!record_id(node, model.species, "species", id, skipped)) {
         return load_bad_records;
     }
-    if (model.species.count(id.value()) != 0) {
-        std::printf("\n Warning! In FBA_model::load species id %s was already read! Skipping the "
-                    "duplicate.\n",
-                    id.value());
+    if (skipped) {
         return read_skipped;
     }
     Species species;
@@ -246,26 +259,22 @@ int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::str
         } else {
             std::printf("\n Warning! In FBA_model::load species %s belongs to an undefined compartment %s ! "
                         "Skipping undefined compartment. ",
-                        id.value(), compartment.value());
+                        id.c_str(), compartment.value());
             unread.insert(compartment.value());
         }
     }
     species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
-    model.species.emplace(id.value(), std::move(species));
+    model.species.emplace(id, std::move(species));
     return read_taken;
 }
 
 int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
-    const pugi::xml_attribute id_attribute = node.attribute("id");
-    if (!id_attribute) {
-        print_error("\n\n Error! In FBA_model::load could not load reaction id!\n\n");
+    std::string id;
+    bool skipped = false;
+    if (!record_id(node, model.reactions, "reaction", id, skipped)) {
         return load_bad_records;
     }
-    const std::string id = id_attribute.value();
-    if (model.reactions.count(id) != 0) {
-        std::printf("\n Warning! In FBA_model::load reaction id %s was already read! Skipping the "
-                    "duplicate.\n",
-                    id.c_str());
+    if (skipped) {
         return read_skipped;
     }
     Reaction reaction;
