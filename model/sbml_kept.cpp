@@ -385,6 +385,30 @@ bool stand_in_for_ids(const pugi::xml_node& element, const std::set<std::string>
     return any;
 }
 
+// Writes the numbers of a record's element that XML does not allow as it has them (a control
+// character among the blanks before one) as the numbers they read as: made XML character by
+// character, they would read as another number.
+bool write_numbers_as_read(const pugi::xml_node& element) {
+    bool any = false;
+    const auto fix = [&any](pugi::xml_attribute attribute) {
+        std::string value = attribute.value();
+        if (attribute && make_xml_text(value)) {
+            attribute.set_value(exact_number_text(read_number(attribute.value())).c_str());
+            any = true;
+        }
+    };
+    for (const char* list : {"listOfReactants", "listOfProducts"}) {
+        for (const pugi::xml_node& reference : element.child(list).children("speciesReference")) {
+            fix(reference.attribute("stoichiometry"));
+        }
+    }
+    for (const pugi::xml_node& parameter :
+         element.child("kineticLaw").child("listOfParameters").children("parameter")) {
+        fix(parameter.attribute("value"));
+    }
+    return any;
+}
+
 // A document of what a file of another level keeps: its model's notes and annotations, and the
 // records read with theirs, under the Level 2 header.
 void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, const File_reading& reading) {
@@ -485,7 +509,8 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
             for (const Read_element& element : reading.elements[kind]) {
                 const pugi::xml_node copied = element_at(list, notes_only ? i : element.index);
                 const bool ids = stand_in_for_ids(copied, record_ids, kept->raw_ids);
-                repaired[kind].push_back(make_tree_xml(copied) || ids);
+                const bool numbers = write_numbers_as_read(copied);
+                repaired[kind].push_back(make_tree_xml(copied) || ids || numbers);
                 ++i;
             }
         }
