@@ -340,6 +340,10 @@ bool write_edited(std::FILE* file, const std::string& text, const std::vector<Te
         return size == 0 || std::fwrite(data, 1, size, file) == size;
     };
     for (const Text_edit& edit : edits) {
+        // Edits that overlap would write a broken file: refused as a failed save.
+        if (edit.start < at || edit.end < edit.start || edit.end > text.size()) {
+            return false;
+        }
         if (!put(text.data() + at, edit.start - at) || !put(edit.text.data(), edit.text.size())) {
             return false;
         }
