@@ -196,7 +196,7 @@ std::string describe_losses(const pugi::xml_node& sbml) {
         "this program reads them, and their notes, annotations and metaids.";
     const std::string lost = losses.text();
     if (!lost.empty()) {
-        text += "\nNot kept, as elements and attributes counted with what they hold:" + lost;
+        text += "\nIt does not keep these elements and attributes (each counted with all it holds):" + lost;
     }
     return text;
 }
