@@ -60,6 +60,7 @@ struct Kept_file {
     // elements read in file order.
     struct Record_list {
         bool present = false;
+        bool repeated = false; // a later list of its name follows it, which a load would read if it went
         Xml_span span;
         std::size_t elements = 0; // element children in all
         std::vector<Xml_span> items;

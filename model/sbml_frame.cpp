@@ -302,7 +302,7 @@ class Frame_edits {
         }
         gone += unshadowed.size();
         // A list of compartments left empty goes (SBML wants none empty); the reader needs the others.
-        if (kind == kind_compartment && list.present && gone > 0 && gone == list.elements &&
+        if (kind == kind_compartment && list.present && !list.repeated && gone > 0 && gone == list.elements &&
             claims.fresh.empty()) {
             edits_.push_back({blanks_before(text_, list.span.start), list.span.end, std::string()});
             return;

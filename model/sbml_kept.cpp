@@ -554,6 +554,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         kept_list.present = true;
         kept_list.span = list->span;
         kept_list.elements = list->children.size();
+        kept_list.repeated = static_cast<bool>(reading.lists[kind].next_sibling(list_names[kind]));
         const std::vector<Read_element>& elements = reading.elements[kind];
         for (std::size_t i = 0; i < elements.size(); ++i) {
             const std::size_t index = notes_only ? i : elements[i].index;

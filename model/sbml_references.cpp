@@ -283,10 +283,12 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
         pugi::xml_node parent = node.parent();
         parent.remove_child(node);
         changed = true;
-        // A list left without elements goes; an event without assignments goes with it.
+        // A list left without elements goes, unless a later list of its name would then be read in
+        // its place; an event without assignments goes with it.
         while (parent != element && std::strncmp(parent.name(), "listOf", 6) == 0 &&
-               !parent.find_child(
-                   [](const pugi::xml_node& child) { return child.type() == pugi::node_element; })) {
+               !parent.next_sibling(parent.name()) && !parent.find_child([](const pugi::xml_node& child) {
+                   return child.type() == pugi::node_element;
+               })) {
             const bool assignments = std::strcmp(parent.name(), "listOfEventAssignments") == 0;
             pugi::xml_node above = parent.parent();
             above.remove_child(parent);
