@@ -15,13 +15,9 @@ namespace {
 const char* const list_names[3] = {"listOfCompartments", "listOfSpecies", "listOfReactions"};
 const char* const item_names[3] = {"compartment", "species", "reaction"};
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Where the blanks before at begin: a removed element takes its line with it.
 std::size_t blanks_before(const std::string& text, std::size_t at) {
-    while (at > 0 && is_space(text[at - 1])) {
+    while (at > 0 && is_xml_space(text[at - 1])) {
         --at;
     }
     return at;
@@ -338,7 +334,7 @@ class Frame_edits {
                                   list_names[kind] + ">" + close});
         } else if (list.span.is_empty_tag()) {
             std::string open = text_.substr(list.span.start, list.span.end - list.span.start - 2);
-            while (!open.empty() && is_space(open.back())) {
+            while (!open.empty() && is_xml_space(open.back())) {
                 open.pop_back();
             }
             edits_.push_back(

@@ -54,10 +54,6 @@ bool too_deep(const pugi::xml_node& node, std::size_t depth) {
     return !const_cast<pugi::xml_node&>(node).traverse(walker);
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 } // namespace
 
 // The prefix of a qualified name, empty without one.
@@ -155,7 +151,7 @@ void drop_blank_texts(pugi::xml_node top) {
             continue;
         }
         const char* text = node.value();
-        while (is_blank(*text)) {
+        while (is_xml_space(*text)) {
             ++text;
         }
         if (*text == '\0') {

@@ -184,33 +184,29 @@ int read_list(const pugi::xml_node& model_node, const char* list_name, const cha
     return load_ok;
 }
 
-// The id of a record's element of kind: false with an error when it has none; skipped when a record of
-// that id was read before.
+// Takes the id of a record's element of kind into id: read_taken, read_skipped when a record of that
+// id was read before, or load_bad_records (with its error) when the element has none.
 template <typename Map>
-bool record_id(const pugi::xml_node& node, const Map& records, const char* kind, std::string& id,
-               bool& skipped) {
+int record_id(const pugi::xml_node& node, const Map& records, const char* kind, std::string& id) {
     const pugi::xml_attribute attribute = node.attribute("id");
     if (!attribute) {
         print_error(std::string("\n\n Error! In FBA_model::load could not load ") + kind + " id!\n\n");
-        return false;
+        return load_bad_records;
     }
     id = attribute.value();
-    skipped = records.count(id) != 0;
-    if (skipped) {
-        std::printf("\n Warning! In FBA_model::load %s id %s was already read! Skipping the duplicate.\n",
-                    kind, id.c_str());
+    if (records.count(id) == 0) {
+        return read_taken;
     }
-    return true;
+    std::printf("\n Warning! In FBA_model::load %s id %s was already read! Skipping the duplicate.\n", kind,
+                id.c_str());
+    return read_skipped;
 }
 
 int read_compartment(const pugi::xml_node& node, FBA_model& model) {
     std::string id;
-    bool skipped = false;
-    if (!record_id(node, model.compartments, "compartment", id, skipped)) {
-        return load_bad_records;
-    }
-    if (skipped) {
-        return read_skipped;
+    const int found = record_id(node, model.compartments, "compartment", id);
+    if (found != read_taken) {
+        return found;
     }
     Compartment compartment;
     if (const pugi::xml_attribute name = node.attribute("name")) {
@@ -227,12 +223,9 @@ int read_compartment(const pugi::xml_node& node, FBA_model& model) {
 
 int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
     std::string id;
-    bool skipped = false;
-    if (!record_id(node, model.species, "species", id, skipped)) {
-        return load_bad_records;
-    }
-    if (skipped) {
-        return read_skipped;
+    const int found = record_id(node, model.species, "species", id);
+    if (found != read_taken) {
+        return found;
     }
     Species species;
     if (const pugi::xml_attribute name = node.attribute("name")) {
@@ -270,12 +263,9 @@ int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::str
 
 int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
     std::string id;
-    bool skipped = false;
-    if (!record_id(node, model.reactions, "reaction", id, skipped)) {
-        return load_bad_records;
-    }
-    if (skipped) {
-        return read_skipped;
+    const int found = record_id(node, model.reactions, "reaction", id);
+    if (found != read_taken) {
+        return found;
     }
     Reaction reaction;
     if (const pugi::xml_attribute name = node.attribute("name")) {

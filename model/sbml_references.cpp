@@ -4,37 +4,27 @@
 #include "model/sbml_kept.h"
 #include "model/sbml_text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The id a ci element names: its text without the blanks around it.
-std::string ci_id(const pugi::xml_node& ci, std::size_t* first = nullptr, std::size_t* size = nullptr) {
-    const std::string text = ci.child_value();
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_space(text[begin])) {
-        ++begin;
+// The id a ci element names: its text without the blanks around it. offset, when given, gets where
+// the id starts in the text.
+std::string_view ci_id(const pugi::xml_node& ci, std::size_t* offset = nullptr) {
+    const std::string_view text = ci.child_value();
+    const std::size_t begin = std::min(text.size(), text.find_first_not_of(" \t\n\r"));
+    const std::size_t end = text.find_last_not_of(" \t\n\r") + 1;
+    if (offset != nullptr) {
+        *offset = begin;
     }
-    while (end > begin && is_space(text[end - 1])) {
-        --end;
-    }
-    if (first != nullptr) {
-        *first = begin;
-    }
-    if (size != nullptr) {
-        *size = end - begin;
-    }
-    return text.substr(begin, end - begin);
+    return text.substr(begin, end > begin ? end - begin : 0);
 }
 
 // Whether id is one of the parameters of a kinetic law around node (below top): inside that law the
 // name is the parameter's, not a model id.
-bool is_law_parameter(const pugi::xml_node& node, const pugi::xml_node& top, const std::string& id) {
+bool is_law_parameter(const pugi::xml_node& node, const pugi::xml_node& top, std::string_view id) {
     for (pugi::xml_node at = node.parent(); at && at != top.parent(); at = at.parent()) {
         if (std::strcmp(at.name(), "kineticLaw") != 0) {
             continue;
@@ -97,9 +87,9 @@ void collect_references(const pugi::xml_node& element, std::vector<std::string>&
             continue;
         }
         if (std::strcmp(node.name(), "ci") == 0) {
-            const std::string id = ci_id(node);
+            const std::string_view id = ci_id(node);
             if (!id.empty() && !is_law_parameter(node, element, id)) {
-                ids.push_back(id);
+                ids.emplace_back(id);
             }
             continue;
         }
@@ -123,21 +113,13 @@ void collect_math(const pugi::xml_node& top, const std::vector<const char*>& loc
         if (node.type() != pugi::node_element || name[0] != 'c' || name[1] != 'i' || name[2] != '\0') {
             continue;
         }
-        const char* text = node.child_value();
-        while (is_space(*text)) {
-            ++text;
-        }
-        std::size_t size = std::strlen(text);
-        while (size > 0 && is_space(text[size - 1])) {
-            --size;
-        }
+        const std::string_view id = ci_id(node);
         bool is_local = false;
         for (const char* parameter : local) {
-            is_local =
-                is_local || (std::strlen(parameter) == size && std::memcmp(parameter, text, size) == 0);
+            is_local = is_local || id == parameter;
         }
-        if (size > 0 && !is_local) {
-            ids.emplace_back(text, size);
+        if (!id.empty() && !is_local) {
+            ids.emplace_back(id);
         }
     }
 }
@@ -220,8 +202,7 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
         }
         if (std::strcmp(node.name(), "ci") == 0) {
             std::size_t first = 0;
-            std::size_t size = 0;
-            const std::string id = ci_id(node, &first, &size);
+            const std::string id(ci_id(node, &first));
             if (!id.empty() && !is_law_parameter(node, element, id)) {
                 bool renamed = false;
                 bool gone = false;
@@ -229,7 +210,7 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
                     const auto found = changes.renamed[kind].find(id);
                     if (found != changes.renamed[kind].end()) {
                         std::string text = node.child_value();
-                        text.replace(first, size, name(found->second));
+                        text.replace(first, id.size(), name(found->second));
                         node.text().set(text.c_str());
                         renamed = true;
                         changed = true;

@@ -51,7 +51,6 @@ namespace {
 
 // Classes of bytes, looked up once per byte.
 enum : unsigned char {
-    byte_space = 1,
     byte_name_start = 2,
     byte_name = 4,
     byte_text_stop = 8, // ends plain character data: "<", "&", "]"
@@ -65,9 +64,6 @@ const std::array<unsigned char, 256> byte_classes = [] {
         const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
         classes[c] = static_cast<unsigned char>((start ? byte_name_start : 0) | (name ? byte_name : 0));
     }
-    for (const int c : {' ', '\t', '\n', '\r'}) {
-        classes[c] |= byte_space;
-    }
     for (const int c : {'<', '&', ']'}) {
         classes[c] |= byte_text_stop;
     }
@@ -76,10 +72,6 @@ const std::array<unsigned char, 256> byte_classes = [] {
 
 bool has_class(char c, unsigned char which) {
     return (byte_classes[static_cast<unsigned char>(c)] & which) != 0;
-}
-
-bool is_space(char c) {
-    return has_class(c, byte_space);
 }
 
 bool is_name_start(char c) {
@@ -103,12 +95,13 @@ class Scanner {
         if (n_ >= 3 && std::memcmp(s_, "\xEF\xBB\xBF", 3) == 0) {
             p_ = 3;
         }
-        if (starts("<?xml") && p_ + 5 < n_ && (is_space(s_[p_ + 5]) || s_[p_ + 5] == '?') && !declaration()) {
+        if (starts("<?xml") && p_ + 5 < n_ && (is_xml_space(s_[p_ + 5]) || s_[p_ + 5] == '?') &&
+            !declaration()) {
             return false;
         }
         bool had_root = false;
         for (;;) {
-            while (p_ < n_ && is_space(s_[p_])) {
+            while (p_ < n_ && is_xml_space(s_[p_])) {
                 ++p_;
             }
             if (p_ >= n_) {
@@ -231,7 +224,7 @@ class Scanner {
             return false;
         }
         const std::size_t close = find("?>", at);
-        if (close == std::string_view::npos || (close > at && !is_space(s_[at]))) {
+        if (close == std::string_view::npos || (close > at && !is_xml_space(s_[at]))) {
             return false;
         }
         p_ = close + 2;
@@ -301,7 +294,7 @@ class Scanner {
         attributes_.clear();
         for (;;) {
             const std::size_t before = p_;
-            while (p_ < n_ && is_space(s_[p_])) {
+            while (p_ < n_ && is_xml_space(s_[p_])) {
                 ++p_;
             }
             if (p_ >= n_) {
@@ -333,14 +326,14 @@ class Scanner {
                 }
             }
             attributes_.push_back(attribute);
-            while (p_ < n_ && is_space(s_[p_])) {
+            while (p_ < n_ && is_xml_space(s_[p_])) {
                 ++p_;
             }
             if (p_ >= n_ || s_[p_] != '=') {
                 return false;
             }
             ++p_;
-            while (p_ < n_ && is_space(s_[p_])) {
+            while (p_ < n_ && is_xml_space(s_[p_])) {
                 ++p_;
             }
             if (p_ >= n_ || (s_[p_] != '"' && s_[p_] != '\'')) {
@@ -404,7 +397,7 @@ class Scanner {
                 const std::size_t close_start = p_;
                 p_ += 2;
                 const std::string_view tag_name = name();
-                while (p_ < n_ && is_space(s_[p_])) {
+                while (p_ < n_ && is_xml_space(s_[p_])) {
                     ++p_;
                 }
                 if (open.empty() || tag_name != open.back().name || p_ >= n_ || s_[p_] != '>') {

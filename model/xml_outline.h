@@ -29,6 +29,11 @@ struct Outline_element {
 // children down to depth levels below it. A text that passes can be written back as it is.
 bool outline_xml(std::string_view text, unsigned depth, Outline_element& root);
 
+// Whether c is XML's white space: blank, tab, line feed or carriage return.
+inline bool is_xml_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // Whether text holds only characters XML 1.0 allows, in well-formed UTF-8: no control character
 // but tab, line feed and carriage return, and no U+FFFE or U+FFFF.
 bool has_only_xml_characters(std::string_view text);
