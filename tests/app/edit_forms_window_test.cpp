@@ -165,6 +165,24 @@ TEST_F(EditFormsWindow, ResetReloadsTheFormsOwnElement) {
 
 namespace {
 
+// Opens a form the way the window does: 1 to 3 edit species A, reaction R1, compartment; 4 to 6 add.
+void open_form_by_mode(Vistrel& v, int mode, const char* compartment) {
+    switch (mode) {
+    case 1:
+        edit_element(v, "A");
+        break;
+    case 2:
+        edit_element(v, "R1");
+        break;
+    case 3:
+        edit_compartment(v, compartment);
+        break;
+    default:
+        Vistrel::open_form(&v, mode - 3, nullptr);
+    }
+    ASSERT_EQ(v.layout->mode, mode);
+}
+
 // The window's size on a 1920 x 1080 monitor, where the forms would not fit beside a canvas of 70 %
 // of the width; the compartments get outlines so their edit form can be opened.
 class FormFitWindow : public EditFormsWindow {
@@ -185,24 +203,7 @@ class FormFitWindow : public EditFormsWindow {
         owner->view.view_width = 50.0;
     }
 
-    // Opens a form the way the window does: 1 to 3 edit species, reaction, compartment; 4 to 6 add.
-    void open(int mode) {
-        Vistrel& v = *owner;
-        switch (mode) {
-        case 1:
-            edit_element(v, "A");
-            break;
-        case 2:
-            edit_element(v, "R1");
-            break;
-        case 3:
-            edit_compartment(v, "d");
-            break;
-        default:
-            Vistrel::open_form(&v, mode - 3, nullptr);
-        }
-        ASSERT_EQ(v.layout->mode, mode);
-    }
+    void open(int mode) { open_form_by_mode(*owner, mode, "d"); }
 
     double edge() const { return owner->layout->canvas->x2; }
 
@@ -427,20 +428,7 @@ TEST_F(KeptIdFormsWindow, IdsASaveCannotWriteAreRedAndRefused) {
     for (const Form& f : forms) {
         for (const char* id : {"f_twice", "p_rate", "ev_pulse", "ref_a", "a b", "1x"}) {
             SCOPED_TRACE(std::string(f.name) + " <- " + id);
-            switch (f.mode) {
-            case 1:
-                edit_element(v, "A");
-                break;
-            case 2:
-                edit_element(v, "R1");
-                break;
-            case 3:
-                edit_compartment(v, "c");
-                break;
-            default:
-                Vistrel::open_form(&v, f.mode - 3, nullptr);
-            }
-            ASSERT_EQ(v.layout->mode, f.mode);
+            ASSERT_NO_FATAL_FAILURE(open_form_by_mode(v, f.mode, "c"));
             Text_input<Vistrel>& id_field = *form().inputs[0];
             id_field.text = id;
             form().inputs[1]->text = "typed"; // "Name:", which must not be stored either
