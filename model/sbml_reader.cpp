@@ -1,7 +1,10 @@
 #include "model/fba_model.h"
-#include "model/sbml_kept.h"
-#include "model/sbml_references.h"
+#include "model/kept_file.h"
+#include "model/kept_references.h"
+#include "model/record_fields.h"
+#include "model/save_losses.h"
 #include "model/sbml_text.h"
+#include "model/xml_tree.h"
 
 #include <pugixml.hpp>
 

@@ -1,7 +1,11 @@
-#include "model/sbml_kept.h"
-#include "model/sbml_references.h"
+#include "model/save_edits.h"
+
+#include "model/kept_references.h"
+#include "model/record_fields.h"
+#include "model/record_writer.h"
+#include "model/sbml_format.h"
 #include "model/sbml_text.h"
-#include "model/sbml_write.h"
+#include "model/xml_tree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +15,6 @@
 // changed since reading written anew.
 
 namespace {
-
-const char* const list_names[3] = {"listOfCompartments", "listOfSpecies", "listOfReactions"};
-const char* const item_names[3] = {"compartment", "species", "reaction"};
 
 // Where the blanks before at begin: a removed element takes its line with it.
 std::size_t blanks_before(const std::string& text, std::size_t at) {
@@ -143,15 +144,6 @@ void write_record(pugi::xml_node node, const std::string& id, const Reaction& re
     write_reaction(node, id, record, read, texts, children_as_read);
 }
 
-pugi::xml_node first_element(const pugi::xml_node& parent) {
-    for (const pugi::xml_node& child : parent.children()) {
-        if (child.type() == pugi::node_element) {
-            return child;
-        }
-    }
-    return pugi::xml_node();
-}
-
 // The start tag of the element at span, changed by change and written again.
 std::string changed_start_tag(const std::string& text, const Xml_span& span,
                               const std::function<void(pugi::xml_node&)>& change) {
@@ -180,10 +172,10 @@ std::string changed_start_tag(const std::string& text, const Xml_span& span,
     return printed;
 }
 
-class Frame_edits {
+class Save_edits {
   public:
-    Frame_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
-                std::vector<std::string>& dangling)
+    Save_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
+               std::vector<std::string>& dangling)
         : model_(model), file_(file), text_(*file.text), texts_(texts), dangling_(dangling),
           name_([&texts](const std::string& id) { return texts.id(id); }) {}
 
@@ -321,7 +313,7 @@ class Frame_edits {
         std::string added;
         for (const Entry<Record>* entry : claims.fresh) {
             pugi::xml_document document;
-            pugi::xml_node node = document.append_child(item_names[kind]);
+            pugi::xml_node node = document.append_child(record_names[kind]);
             write_record(node, entry->first, entry->second, nullptr, texts_, false);
             added += file_.newline + repeat(file_.indent, record_depth) +
                      print_element(node, record_depth, file_.indent, file_.newline);
@@ -330,15 +322,15 @@ class Frame_edits {
         if (!list.present) {
             const std::size_t at = first_list_start();
             edits_.push_back({at, at,
-                              std::string("<") + list_names[kind] + ">" + added + close + "</" +
-                                  list_names[kind] + ">" + close});
+                              std::string("<") + record_list_names[kind] + ">" + added + close + "</" +
+                                  record_list_names[kind] + ">" + close});
         } else if (list.span.is_empty_tag()) {
             std::string open = text_.substr(list.span.start, list.span.end - list.span.start - 2);
             while (!open.empty() && is_xml_space(open.back())) {
                 open.pop_back();
             }
-            edits_.push_back(
-                {list.span.start, list.span.end, open + ">" + added + close + "</" + list_names[kind] + ">"});
+            edits_.push_back({list.span.start, list.span.end,
+                              open + ">" + added + close + "</" + record_list_names[kind] + ">"});
         } else {
             const std::size_t at = blanks_before(text_, list.span.close_start);
             edits_.push_back({std::max(at, list.span.open_end), std::max(at, list.span.open_end), added});
@@ -356,7 +348,7 @@ class Frame_edits {
                                ids_written_as_they_are(record, texts_) &&
                                !(has_changes_ && changes_.touches(kept.refs));
         if (as_it_was) {
-            texts_.element(item_names[kind], entry.first, entry.first);
+            texts_.element(record_names[kind], entry.first, entry.first);
             return;
         }
         pugi::xml_document document;
@@ -367,7 +359,7 @@ class Frame_edits {
         }
         if (!node) {
             document.reset();
-            node = document.append_child(item_names[kind]);
+            node = document.append_child(record_names[kind]);
         }
         for_each_id_attribute(node, [this](pugi::xml_attribute& attribute) {
             const auto raw = file_.raw_ids.find(attribute.value());
@@ -392,7 +384,7 @@ class Frame_edits {
         edits_.push_back(
             {span.start, span.end, print_element(node, record_depth, file_.indent, file_.newline)});
         for (const std::string& id : once(gone)) {
-            dangling_.push_back(std::string(item_names[kind]) + " " + entry.first + " names " + id +
+            dangling_.push_back(std::string(record_names[kind]) + " " + entry.first + " names " + id +
                                 ", which is no longer in the model");
         }
     }
@@ -467,5 +459,5 @@ class Frame_edits {
 
 std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
                                        std::vector<std::string>& dangling) {
-    return Frame_edits(model, file, texts, dangling).run();
+    return Save_edits(model, file, texts, dangling).run();
 }

@@ -1,66 +1,11 @@
-#include "model/sbml_kept.h"
+#include "model/kept_file.h"
 
-#include "model/sbml_references.h"
+#include "model/kept_references.h"
 #include "model/sbml_text.h"
+#include "model/xml_tree.h"
 
 #include <cstring>
 #include <utility>
-
-pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top, std::size_t* depth) {
-    if (const pugi::xml_node child = node.first_child()) {
-        if (depth != nullptr) {
-            ++*depth;
-        }
-        return child;
-    }
-    pugi::xml_node at = node;
-    while (at != top && !at.next_sibling()) {
-        at = at.parent();
-        if (depth != nullptr) {
-            --*depth;
-        }
-    }
-    return at == top ? pugi::xml_node() : at.next_sibling();
-}
-
-namespace {
-
-const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
-
-// Indentation grows with the square of the depth: content nested deeper than this is not kept
-// (a save would write it indented too).
-const std::size_t deepest_indent = 256;
-
-// Stops at the first node printed deeper than deepest_indent. pugixml's own walk: a walk through
-// the node handles costs a tenth of a genome-scale load.
-class Depth_walker : public pugi::xml_tree_walker {
-  public:
-    explicit Depth_walker(std::size_t depth) : depth_(depth) {}
-    bool for_each(pugi::xml_node&) override {
-        // depth() is 0 for node's children, which are printed at depth_ + 1.
-        return depth_ + 1 + static_cast<std::size_t>(depth()) <= deepest_indent;
-    }
-
-  private:
-    std::size_t depth_;
-};
-
-// Whether elements under node, printed at depth, would be indented deeper than deepest_indent.
-bool too_deep(const pugi::xml_node& node, std::size_t depth) {
-    if (depth > deepest_indent) {
-        return true;
-    }
-    Depth_walker walker(depth);
-    return !const_cast<pugi::xml_node&>(node).traverse(walker);
-}
-
-} // namespace
-
-// The prefix of a qualified name, empty without one.
-std::string prefix_of(const char* name) {
-    const char* colon = std::strchr(name, ':');
-    return colon == nullptr ? std::string() : std::string(name, colon);
-}
 
 namespace {
 
@@ -131,175 +76,6 @@ void copy_notes_only(pugi::xml_node copy, const pugi::xml_node& element) {
     }
 }
 
-} // namespace
-
-void set_header(pugi::xml_node& root) {
-    root.append_attribute("xmlns") = sbml_l2v1_namespace;
-    root.append_attribute("level") = "2";
-    root.append_attribute("version") = "1";
-}
-
-Keep_scope keep_scope_of(const pugi::xml_node& sbml) {
-    const pugi::xml_attribute level = sbml.attribute("level");
-    return !level || read_number(level.value()) == 2.0 ? Keep_scope::everything : Keep_scope::notes_only;
-}
-
-void drop_blank_texts(pugi::xml_node top) {
-    std::vector<pugi::xml_node> blank;
-    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
-        if (node.type() != pugi::node_pcdata) {
-            continue;
-        }
-        const char* text = node.value();
-        while (is_xml_space(*text)) {
-            ++text;
-        }
-        if (*text == '\0') {
-            blank.push_back(node);
-        }
-    }
-    for (pugi::xml_node& node : blank) {
-        node.parent().remove_child(node);
-    }
-}
-
-pugi::xml_node gene_rule_text(const pugi::xml_node& notes) {
-    for (const pugi::xml_node& child : notes.children()) {
-        const pugi::xml_node_type type = child.type();
-        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            if (has_gene_key(child.value())) {
-                return child;
-            }
-            break;
-        }
-    }
-    for (pugi::xml_node node = notes.first_child(); node; node = next_in_tree(node, notes)) {
-        const pugi::xml_node_type type = node.type();
-        if ((type == pugi::node_pcdata || type == pugi::node_cdata) && has_gene_key(node.value())) {
-            return node;
-        }
-    }
-    return pugi::xml_node();
-}
-
-void read_notes_genes(const pugi::xml_node& notes, std::set<std::string>& genes) {
-    if (const pugi::xml_node text = gene_rule_text(notes)) {
-        read_gene_ids(text.value(), genes);
-    }
-}
-
-std::string print_element(const pugi::xml_node& node, unsigned depth, const std::string& indent,
-                          const std::string& newline) {
-    std::string text;
-    String_writer writer(text);
-    const bool deep = too_deep(node, depth);
-    node.print(writer, indent.c_str(), deep ? pugi::format_raw : pugi::format_indent, pugi::encoding_utf8,
-               deep ? 0 : depth);
-    std::size_t from = 0;
-    if (!deep) {
-        for (unsigned level = 0; level < depth && text.compare(from, indent.size(), indent) == 0; ++level) {
-            from += indent.size();
-        }
-    }
-    std::size_t size = text.size() - from;
-    if (size > 0 && text[from + size - 1] == '\n') {
-        --size;
-    }
-    text = text.substr(from, size);
-    if (newline != "\n") {
-        std::string crlf;
-        crlf.reserve(text.size() + text.size() / 32);
-        for (const char c : text) {
-            if (c == '\n') {
-                crlf += newline;
-            } else {
-                crlf += c;
-            }
-        }
-        text.swap(crlf);
-    }
-    return text;
-}
-
-void for_each_id_attribute(const pugi::xml_node& element,
-                           const std::function<void(pugi::xml_attribute&)>& visit) {
-    const auto at = [&visit](const pugi::xml_node& node, const char* name) {
-        pugi::xml_attribute attribute = node.attribute(name);
-        if (attribute) {
-            visit(attribute);
-        }
-    };
-    at(element, "id");
-    if (std::strcmp(element.name(), "species") == 0) {
-        at(element, "compartment");
-    } else if (std::strcmp(element.name(), "compartment") == 0) {
-        at(element, "outside");
-    }
-    for (const char* list : {"listOfReactants", "listOfProducts", "listOfModifiers"}) {
-        for (const pugi::xml_node& reference : element.child(list).children()) {
-            if (reference.type() == pugi::node_element) {
-                at(reference, "species");
-            }
-        }
-    }
-}
-
-bool make_tree_xml(pugi::xml_node top) {
-    bool changed = false;
-    const auto fix = [&changed](const char* text, auto set) {
-        std::string made = text;
-        if (make_xml_text(made)) {
-            set(made.c_str());
-            changed = true;
-        }
-    };
-    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
-        const pugi::xml_node_type type = node.type();
-        if (type == pugi::node_element || type == pugi::node_pi) {
-            fix(node.name(), [&node](const char* made) { node.set_name(made); });
-        }
-        if (type == pugi::node_element) {
-            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
-                const pugi::xml_attribute next = attribute.next_attribute();
-                bool repeated = false;
-                for (pugi::xml_attribute before = node.first_attribute(); before != attribute && !repeated;
-                     before = before.next_attribute()) {
-                    repeated = std::strcmp(before.name(), attribute.name()) == 0;
-                }
-                if (repeated) {
-                    node.remove_attribute(attribute);
-                    changed = true;
-                } else {
-                    fix(attribute.name(), [&attribute](const char* made) { attribute.set_name(made); });
-                    fix(attribute.value(), [&attribute](const char* made) { attribute.set_value(made); });
-                }
-                attribute = next;
-            }
-            continue;
-        }
-        fix(node.value(), [&node](const char* made) { node.set_value(made); });
-        // pugixml keeps "--" out of a comment but not a "-" at its end, nor "?>" out of an
-        // instruction.
-        std::string value = node.value();
-        bool closes = false;
-        if (type == pugi::node_comment && !value.empty() && value.back() == '-') {
-            value += ' ';
-            closes = true;
-        }
-        if (type == pugi::node_pi) {
-            closes = replace_all(value, "?>", "? >") > 0;
-        }
-        if (closes) {
-            node.set_value(value.c_str());
-            changed = true;
-        }
-    }
-    return changed;
-}
-
-namespace {
-
-const char* const list_names[3] = {"listOfCompartments", "listOfSpecies", "listOfReactions"};
 const char* const referrer_lists[] = {"listOfRules", "listOfInitialAssignments", "listOfEvents",
                                       "listOfConstraints"};
 
@@ -418,7 +194,7 @@ void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, cons
         if (!reading.lists[kind]) {
             continue;
         }
-        pugi::xml_node list = model_copy.append_child(list_names[kind]);
+        pugi::xml_node list = model_copy.append_child(record_list_names[kind]);
         for (const Read_element& element : reading.elements[kind]) {
             pugi::xml_node record = list.append_child(element.node.name());
             copy_notes_only(record, element.node);
@@ -499,7 +275,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
                 continue;
             }
             const pugi::xml_node list = notes_only
-                                            ? copy_model.child(list_names[kind])
+                                            ? copy_model.child(record_list_names[kind])
                                             : element_at(copy_model, element_index(reading.lists[kind]));
             std::size_t i = 0;
             for (const Read_element& element : reading.elements[kind]) {
@@ -541,7 +317,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
             continue;
         }
         const Outline_element* list = notes_only
-                                          ? first_named(*model_outline, list_names[kind])
+                                          ? first_named(*model_outline, record_list_names[kind])
                                           : &model_outline->children[element_index(reading.lists[kind])];
         if (list == nullptr) {
             continue;
@@ -550,7 +326,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         kept_list.present = true;
         kept_list.span = list->span;
         kept_list.elements = list->children.size();
-        kept_list.repeated = static_cast<bool>(reading.lists[kind].next_sibling(list_names[kind]));
+        kept_list.repeated = static_cast<bool>(reading.lists[kind].next_sibling(record_list_names[kind]));
         const std::vector<Read_element>& elements = reading.elements[kind];
         for (std::size_t i = 0; i < elements.size(); ++i) {
             const std::size_t index = notes_only ? i : elements[i].index;
@@ -624,17 +400,4 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         find_layout(*kept->text, model_outline->span.start, 1, *kept);
     }
     return kept;
-}
-
-pugi::xml_node bound_parameter(const pugi::xml_node& law, const char* key) {
-    pugi::xml_node by_id;
-    pugi::xml_node by_name;
-    for (const pugi::xml_node& parameter : law.child("listOfParameters").children("parameter")) {
-        if (std::strcmp(parameter.attribute("id").value(), key) == 0) {
-            by_id = parameter;
-        } else if (std::strcmp(parameter.attribute("name").value(), key) == 0) {
-            by_name = parameter;
-        }
-    }
-    return by_id ? by_id : by_name;
 }

@@ -11,6 +11,11 @@
 // The ids that kept elements name, and how a save makes them follow the model's renames and
 // deletions.
 
+// Adds the ids of the elements under the model that share the name space of compartments, species
+// and reactions but are none of them: function definitions, compartment and species types,
+// parameters and events (the reader adds those of species references).
+void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids);
+
 // Adds the ids that element names outside the fields a record holds: the species of modifiers, the
 // ids in math (but those of a kinetic law's own parameters inside that law), and the targets of
 // rules, initial assignments and event assignments.

@@ -1,6 +1,8 @@
-#include "model/sbml_kept.h"
+#include "model/save_losses.h"
 
+#include "model/kept_file.h"
 #include "model/sbml_text.h"
+#include "model/xml_tree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -199,24 +201,4 @@ std::string describe_losses(const pugi::xml_node& sbml) {
         text += "\nIt does not keep these elements and attributes (each counted with all it holds):" + lost;
     }
     return text;
-}
-
-void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids) {
-    const auto add = [&ids](const pugi::xml_node& node) {
-        if (const pugi::xml_attribute id = node.attribute("id")) {
-            ids.insert(id.value());
-        }
-    };
-    const std::pair<const char*, const char*> lists[] = {{"listOfFunctionDefinitions", "functionDefinition"},
-                                                         {"listOfCompartmentTypes", "compartmentType"},
-                                                         {"listOfSpeciesTypes", "speciesType"},
-                                                         {"listOfParameters", "parameter"},
-                                                         {"listOfEvents", "event"}};
-    for (const auto& list : lists) {
-        for (const pugi::xml_node& node : model.children(list.first)) {
-            for (const pugi::xml_node& item : node.children(list.second)) {
-                add(item);
-            }
-        }
-    }
 }

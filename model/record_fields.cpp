@@ -1,4 +1,4 @@
-#include "model/sbml_kept.h"
+#include "model/record_fields.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "model/sbml_references.h"
+#include "model/kept_references.h"
 
 #include "model/fba_model.h"
-#include "model/sbml_kept.h"
 #include "model/sbml_text.h"
+#include "model/xml_tree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -280,4 +280,24 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
         }
     }
     return changed ? Follow_result::changed : Follow_result::unchanged;
+}
+
+void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids) {
+    const auto add = [&ids](const pugi::xml_node& node) {
+        if (const pugi::xml_attribute id = node.attribute("id")) {
+            ids.insert(id.value());
+        }
+    };
+    const std::pair<const char*, const char*> lists[] = {{"listOfFunctionDefinitions", "functionDefinition"},
+                                                         {"listOfCompartmentTypes", "compartmentType"},
+                                                         {"listOfSpeciesTypes", "speciesType"},
+                                                         {"listOfParameters", "parameter"},
+                                                         {"listOfEvents", "event"}};
+    for (const auto& list : lists) {
+        for (const pugi::xml_node& node : model.children(list.first)) {
+            for (const pugi::xml_node& item : node.children(list.second)) {
+                add(item);
+            }
+        }
+    }
 }

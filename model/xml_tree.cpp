@@ -1,0 +1,178 @@
+#include "model/xml_tree.h"
+
+#include "model/sbml_text.h"
+#include "model/xml_outline.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top, std::size_t* depth) {
+    if (const pugi::xml_node child = node.first_child()) {
+        if (depth != nullptr) {
+            ++*depth;
+        }
+        return child;
+    }
+    pugi::xml_node at = node;
+    while (at != top && !at.next_sibling()) {
+        at = at.parent();
+        if (depth != nullptr) {
+            --*depth;
+        }
+    }
+    return at == top ? pugi::xml_node() : at.next_sibling();
+}
+
+pugi::xml_node first_element(const pugi::xml_node& parent) {
+    for (const pugi::xml_node& child : parent.children()) {
+        if (child.type() == pugi::node_element) {
+            return child;
+        }
+    }
+    return pugi::xml_node();
+}
+
+std::string prefix_of(const char* name) {
+    const char* colon = std::strchr(name, ':');
+    return colon == nullptr ? std::string() : std::string(name, colon);
+}
+
+const char* local_name(const char* name) {
+    const char* colon = std::strchr(name, ':');
+    return colon == nullptr ? name : colon + 1;
+}
+
+namespace {
+
+// Indentation grows with the square of the depth: content nested deeper than this is printed raw.
+const std::size_t deepest_indent = 256;
+
+// Stops at the first node printed deeper than deepest_indent. pugixml's own walk: a walk through
+// the node handles costs a tenth of a genome-scale load.
+class Depth_walker : public pugi::xml_tree_walker {
+  public:
+    explicit Depth_walker(std::size_t depth) : depth_(depth) {}
+    bool for_each(pugi::xml_node&) override {
+        // depth() is 0 for node's children, which are printed at depth_ + 1.
+        return depth_ + 1 + static_cast<std::size_t>(depth()) <= deepest_indent;
+    }
+
+  private:
+    std::size_t depth_;
+};
+
+} // namespace
+
+bool too_deep(const pugi::xml_node& node, std::size_t depth) {
+    if (depth > deepest_indent) {
+        return true;
+    }
+    Depth_walker walker(depth);
+    return !const_cast<pugi::xml_node&>(node).traverse(walker);
+}
+
+std::string print_element(const pugi::xml_node& node, unsigned depth, const std::string& indent,
+                          const std::string& newline) {
+    std::string text;
+    String_writer writer(text);
+    const bool deep = too_deep(node, depth);
+    node.print(writer, indent.c_str(), deep ? pugi::format_raw : pugi::format_indent, pugi::encoding_utf8,
+               deep ? 0 : depth);
+    std::size_t from = 0;
+    if (!deep) {
+        for (unsigned level = 0; level < depth && text.compare(from, indent.size(), indent) == 0; ++level) {
+            from += indent.size();
+        }
+    }
+    std::size_t size = text.size() - from;
+    if (size > 0 && text[from + size - 1] == '\n') {
+        --size;
+    }
+    text = text.substr(from, size);
+    if (newline != "\n") {
+        std::string crlf;
+        crlf.reserve(text.size() + text.size() / 32);
+        for (const char c : text) {
+            if (c == '\n') {
+                crlf += newline;
+            } else {
+                crlf += c;
+            }
+        }
+        text.swap(crlf);
+    }
+    return text;
+}
+
+bool make_tree_xml(pugi::xml_node top) {
+    bool changed = false;
+    const auto fix = [&changed](const char* text, auto set) {
+        std::string made = text;
+        if (make_xml_text(made)) {
+            set(made.c_str());
+            changed = true;
+        }
+    };
+    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
+        const pugi::xml_node_type type = node.type();
+        if (type == pugi::node_element || type == pugi::node_pi) {
+            fix(node.name(), [&node](const char* made) { node.set_name(made); });
+        }
+        if (type == pugi::node_element) {
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
+                const pugi::xml_attribute next = attribute.next_attribute();
+                bool repeated = false;
+                for (pugi::xml_attribute before = node.first_attribute(); before != attribute && !repeated;
+                     before = before.next_attribute()) {
+                    repeated = std::strcmp(before.name(), attribute.name()) == 0;
+                }
+                if (repeated) {
+                    node.remove_attribute(attribute);
+                    changed = true;
+                } else {
+                    fix(attribute.name(), [&attribute](const char* made) { attribute.set_name(made); });
+                    fix(attribute.value(), [&attribute](const char* made) { attribute.set_value(made); });
+                }
+                attribute = next;
+            }
+            continue;
+        }
+        fix(node.value(), [&node](const char* made) { node.set_value(made); });
+        // pugixml keeps "--" out of a comment but not a "-" at its end, nor "?>" out of an
+        // instruction.
+        std::string value = node.value();
+        bool closes = false;
+        if (type == pugi::node_comment && !value.empty() && value.back() == '-') {
+            value += ' ';
+            closes = true;
+        }
+        if (type == pugi::node_pi) {
+            closes = replace_all(value, "?>", "? >") > 0;
+        }
+        if (closes) {
+            node.set_value(value.c_str());
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void drop_blank_texts(pugi::xml_node top) {
+    std::vector<pugi::xml_node> blank;
+    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
+        if (node.type() != pugi::node_pcdata) {
+            continue;
+        }
+        const char* text = node.value();
+        while (is_xml_space(*text)) {
+            ++text;
+        }
+        if (*text == '\0') {
+            blank.push_back(node);
+        }
+    }
+    for (pugi::xml_node& node : blank) {
+        node.parent().remove_child(node);
+    }
+}
