@@ -76,7 +76,7 @@ std::vector<std::string> list_lines(const std::vector<std::string>& entries) {
 
 bool id_taken(const FBA_model& model, const std::string& id) {
     return (!model.model_id.empty() && id == model.model_id) || model.compartments.count(id) > 0 ||
-           model.species.count(id) > 0 || model.reactions.count(id) > 0 || model.has_other_id(id);
+           model.species.count(id) > 0 || model.reactions.count(id) > 0 || model.is_named_by_file(id);
 }
 
 bool form_id_acceptable(const std::string& id, bool id_exists, bool editing, const std::string& edited_id) {

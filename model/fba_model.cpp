@@ -1,5 +1,7 @@
 #include "model/fba_model.h"
 
+#include "model/kept_claims.h"
+
 bool FBA_model::is_empty() const {
     return species.empty() && reactions.empty();
 }
@@ -17,8 +19,14 @@ std::string FBA_model::save_losses() const {
     return kept ? kept->losses : std::string();
 }
 
-bool FBA_model::has_other_id(const std::string& id) const {
-    return kept && kept->other_ids.count(id) > 0;
+bool FBA_model::is_named_by_file(const std::string& id) const {
+    if (!kept) {
+        return false;
+    }
+    if (kept->other_ids.count(id) != 0 || kept->unbound_ids.count(id) != 0) {
+        return true;
+    }
+    return kept->math_ids.count(id) != 0 && read_element_gone(*this, id);
 }
 
 int FBA_model::count_visible_reactions() const {

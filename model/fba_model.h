@@ -114,9 +114,11 @@ class FBA_model {
     // What a save will not keep of the file the model was read from, for the user to confirm
     // first; empty when it keeps everything.
     std::string save_losses() const;
-    // Whether id is taken by an element of the file other than a compartment, species or
-    // reaction (a parameter, a function definition, an event, ...).
-    bool has_other_id(const std::string& id) const;
+    // Whether a record that took id would change what the file the model was read from says: the
+    // file has an element of that id other than a compartment, species or reaction (a parameter, a
+    // function definition, an event, ...), or what a save keeps of it names id where no record is:
+    // a reference the reader skipped, a local parameter, math naming a record that is gone.
+    bool is_named_by_file(const std::string& id) const;
 
     // Whether the model differs from what was last loaded or saved; steps undone back to that
     // point count as none.

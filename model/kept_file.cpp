@@ -63,15 +63,18 @@ bool kept_in_notes_only(const char* element, const char* attribute) {
 
 namespace {
 
-void copy_notes_only(pugi::xml_node copy, const pugi::xml_node& element) {
+// The copy is written under the Level 2 header: its names lose the prefix of the other level.
+void copy_notes_only(pugi::xml_node copy, const pugi::xml_node& element, const char* local) {
     for (const pugi::xml_attribute& attribute : element.attributes()) {
-        if (kept_in_notes_only(element.name(), attribute.name())) {
+        if (kept_in_notes_only(local, attribute.name())) {
             copy.append_copy(attribute);
         }
     }
     for (const pugi::xml_node& child : element.children()) {
-        if (child.type() == pugi::node_element && is_one_of(child.name(), {"notes", "annotation"})) {
-            copy.append_copy(child);
+        if (const char* name = sbml_local_name(child)) {
+            if (is_one_of(name, {"notes", "annotation"})) {
+                copy.append_copy(child).set_name(name);
+            }
         }
     }
 }
@@ -170,12 +173,12 @@ bool write_numbers_as_read(const pugi::xml_node& element) {
         }
     };
     for (const char* list : {"listOfReactants", "listOfProducts"}) {
-        for (const pugi::xml_node& reference : element.child(list).children("speciesReference")) {
+        for (const pugi::xml_node& reference : sbml_children(sbml_child(element, list), "speciesReference")) {
             fix(reference.attribute("stoichiometry"));
         }
     }
     for (const pugi::xml_node& parameter :
-         element.child("kineticLaw").child("listOfParameters").children("parameter")) {
+         sbml_children(sbml_child(sbml_child(element, "kineticLaw"), "listOfParameters"), "parameter")) {
         fix(parameter.attribute("value"));
     }
     return any;
@@ -186,9 +189,9 @@ bool write_numbers_as_read(const pugi::xml_node& element) {
 void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, const File_reading& reading) {
     pugi::xml_node root = copy.append_child("sbml");
     set_header(root);
-    const pugi::xml_node model = sbml.child("model");
+    const pugi::xml_node model = sbml_child(sbml, "model");
     pugi::xml_node model_copy = root.append_child("model");
-    copy_notes_only(model_copy, model);
+    copy_notes_only(model_copy, model, "model");
     declare_used_prefixes(model_copy, model);
     for (int kind = 0; kind < 3; ++kind) {
         if (!reading.lists[kind]) {
@@ -196,8 +199,8 @@ void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, cons
         }
         pugi::xml_node list = model_copy.append_child(record_list_names[kind]);
         for (const Read_element& element : reading.elements[kind]) {
-            pugi::xml_node record = list.append_child(element.node.name());
-            copy_notes_only(record, element.node);
+            pugi::xml_node record = list.append_child(record_names[kind]);
+            copy_notes_only(record, element.node, record_names[kind]);
             declare_used_prefixes(record, element.node);
         }
     }
@@ -230,17 +233,18 @@ void find_layout(const std::string& text, std::size_t start, unsigned depth, Kep
 
 std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& text,
                                      const pugi::xml_document& document, Keep_scope scope,
-                                     const File_reading& reading, std::vector<Kept_place> places[3]) {
-    const pugi::xml_node sbml = document.child("sbml");
-    const pugi::xml_node model = sbml.child("model");
+                                     const File_reading& reading, std::vector<Kept_place> places[3],
+                                     Math_names& names) {
+    const pugi::xml_node sbml = sbml_child(document, "sbml");
+    const pugi::xml_node model = sbml_child(sbml, "model");
     auto kept = std::make_shared<Kept_file>();
     Outline_element root;
     const Outline_element* model_outline = nullptr;
     const bool notes_only = scope == Keep_scope::notes_only;
     if (!notes_only && sbml.attribute("level") && outline_xml(*text, record_depth, root) &&
-        root.name == "sbml" && (model_outline = first_named(root, "model")) != nullptr &&
-        element_index(model) < root.children.size() &&
-        &root.children[element_index(model)] == model_outline && aligned(*model_outline, model)) {
+        root.name == sbml.name() && element_index(model) < root.children.size() &&
+        root.children[element_index(model)].name == model.name() &&
+        aligned(*(model_outline = &root.children[element_index(model)]), model)) {
         kept->text = text;
     } else {
         // pugixml's print of the document, every text made XML, read back the same way.
@@ -251,7 +255,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         } else {
             copy.reset(document);
             drop_blank_texts(copy);
-            pugi::xml_node copy_sbml = copy.child("sbml");
+            pugi::xml_node copy_sbml = sbml_child(copy, "sbml");
             if (!copy_sbml.attribute("level")) {
                 for (const char* name : {"xmlns", "level", "version"}) {
                     copy_sbml.remove_attribute(name);
@@ -261,7 +265,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
                 copy_sbml.prepend_attribute("xmlns") = "http://www.sbml.org/sbml/level2";
             }
         }
-        const pugi::xml_node copy_model = copy.child("sbml").child("model");
+        const pugi::xml_node copy_model = sbml_child(sbml_child(copy, "sbml"), "model");
         // A stand-in may equal no id the records' elements hold, references the reader skipped included.
         std::set<std::string> record_ids;
         for (int kind = 0; kind < 3; ++kind) {
@@ -292,8 +296,10 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         const bool deep = too_deep(copy, 0);
         copy.save(writer, "\t", (deep ? pugi::format_raw : pugi::format_indent) | pugi::format_no_declaration,
                   pugi::encoding_utf8);
-        if (!outline_xml(*printed, record_depth, root) ||
-            (model_outline = first_named(root, "model")) == nullptr || !aligned(*model_outline, copy_model)) {
+        const std::size_t model_index = element_index(copy_model);
+        if (!outline_xml(*printed, record_depth, root) || model_index >= root.children.size() ||
+            root.children[model_index].name != copy_model.name() ||
+            !aligned(*(model_outline = &root.children[model_index]), copy_model)) {
             return nullptr;
         }
         kept->text = printed;
@@ -308,7 +314,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
     const pugi::xml_attribute model_id = model.attribute("id");
     kept->model_id = model_id ? model_id.value() : "nan";
     const pugi::xml_attribute flux_unit =
-        model.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
+        sbml_child(sbml_child(model, "listOfUnitDefinitions"), "unitDefinition").attribute("id");
     kept->flux_unit = flux_unit ? flux_unit.value() : "nan";
 
     for (int kind = 0; kind < 3; ++kind) {
@@ -326,7 +332,11 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         kept_list.present = true;
         kept_list.span = list->span;
         kept_list.elements = list->children.size();
-        kept_list.repeated = static_cast<bool>(reading.lists[kind].next_sibling(record_list_names[kind]));
+        kept_list.repeated =
+            static_cast<bool>(next_sbml_sibling(reading.lists[kind], record_list_names[kind]));
+        if (!notes_only) {
+            kept_list.scope = namespace_scope(reading.lists[kind]);
+        }
         const std::vector<Read_element>& elements = reading.elements[kind];
         for (std::size_t i = 0; i < elements.size(); ++i) {
             const std::size_t index = notes_only ? i : elements[i].index;
@@ -346,12 +356,12 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
     }
 
     if (!notes_only) {
-        const pugi::xml_node units = model.child("listOfUnitDefinitions");
+        const pugi::xml_node units = sbml_child(model, "listOfUnitDefinitions");
         if (units) {
             kept->has_unit_list = true;
             const Outline_element& list = model_outline->children[element_index(units)];
             kept->unit_list = list.span;
-            if (const pugi::xml_node unit = units.child("unitDefinition")) {
+            if (const pugi::xml_node unit = sbml_child(units, "unitDefinition")) {
                 kept->has_unit = true;
                 kept->unit = list.children[element_index(unit)].span;
             }
@@ -362,19 +372,20 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
                 continue;
             }
             const Outline_element& outline = model_outline->children[index++];
-            if (!is_one_of(part.name(),
-                           {referrer_lists[0], referrer_lists[1], referrer_lists[2], referrer_lists[3]})) {
+            if (!is_sbml_one_of(
+                    part, {referrer_lists[0], referrer_lists[1], referrer_lists[2], referrer_lists[3]})) {
                 continue;
             }
             Kept_file::Referrer_list list;
             list.span = outline.span;
+            list.scope = namespace_scope(part);
             std::size_t item = 0;
             for (const pugi::xml_node& child : part.children()) {
                 if (child.type() != pugi::node_element) {
                     continue;
                 }
                 Kept_file::Referrer referrer;
-                collect_references(child, referrer.refs);
+                collect_references(child, referrer.refs, names);
                 referrer.index = item;
                 referrer.span = outline.children[item++].span;
                 if (!referrer.refs.empty()) {

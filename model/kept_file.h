@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/kept_references.h"
 #include "model/sbml_format.h"
 #include "model/xml_outline.h"
 
@@ -39,6 +40,7 @@ template <typename Record> struct Kept_element {
     std::string id;                // the id as read
     std::string fields;            // the record's fields as read, in the form of field_key (a copy of
                                    // the record would double what a load allocates)
+    unsigned bounds = 0;           // a reaction's: the Bound_key bits of the bound parameters it has
     std::vector<std::string> refs; // ids it names that its fields do not hold: modifiers, math
 
     std::string_view xml() const { return piece.view(); }
@@ -65,6 +67,7 @@ struct Kept_file {
         bool repeated = false; // a later list of its name follows it, which a load would read if it went
         Xml_span span;
         std::size_t elements = 0; // element children in all
+        std::string scope;        // the namespace declarations in scope for its elements
         std::vector<Xml_span> items;
         std::vector<std::string> ids;
         // Elements the reader skipped as their id was read before: kept while that id names a
@@ -82,6 +85,7 @@ struct Kept_file {
     };
     struct Referrer_list {
         Xml_span span;
+        std::string scope;        // the namespace declarations in scope for its elements
         std::size_t elements = 0; // element children in all
         std::vector<Referrer> items;
     };
@@ -96,9 +100,16 @@ struct Kept_file {
     // The ids of the file's elements other than its compartments, species and reactions that
     // share their name space (parameters, function definitions, events, ...).
     std::set<std::string> other_ids;
-    // Ids the kept text names that are no record's: references the reader skipped, modifiers and
-    // ids in math. A save writes them as they are, so an escaped id must not take one.
+    // Ids the kept text names besides the records' fields: references the reader skipped, modifiers,
+    // ids in math and the local parameters of kinetic laws. A save writes them as they are, so an
+    // escaped id must not take one.
     std::set<std::string> named_ids;
+    // Of those, the ids no record had at load: a record that took one would be named where the file
+    // named something else.
+    std::set<std::string> unbound_ids;
+    // The ids math names. Once the record read under one is gone, the math names nothing of the
+    // model, and a record that took the id would be named by it.
+    std::set<std::string> math_ids;
 };
 
 // The kinds of records, as the kept lists are ordered.
@@ -131,9 +142,11 @@ struct Kept_place {
 // stands, otherwise pugixml's print of the document with every text made XML (for another level,
 // of what that keeps). places gets the place of each element of reading, in its order. Null when
 // nothing can be kept (content nested too deep to print).
+// The ids the math of the model's rules, assignments, events and constraints names go to names.
 std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& text,
                                      const pugi::xml_document& document, Keep_scope scope,
-                                     const File_reading& reading, std::vector<Kept_place> places[3]);
+                                     const File_reading& reading, std::vector<Kept_place> places[3],
+                                     Math_names& names);
 
 // Whether a record element of a file of another level keeps the attribute.
 bool kept_in_notes_only(const char* element, const char* attribute);

@@ -1,6 +1,7 @@
 #include "model/kept_references.h"
 
 #include "model/fba_model.h"
+#include "model/sbml_format.h"
 #include "model/sbml_text.h"
 #include "model/xml_tree.h"
 
@@ -10,27 +11,15 @@
 
 namespace {
 
-// The id a ci element names: its text without the blanks around it. offset, when given, gets where
-// the id starts in the text.
-std::string_view ci_id(const pugi::xml_node& ci, std::size_t* offset = nullptr) {
-    const std::string_view text = ci.child_value();
-    const std::size_t begin = std::min(text.size(), text.find_first_not_of(" \t\n\r"));
-    const std::size_t end = text.find_last_not_of(" \t\n\r") + 1;
-    if (offset != nullptr) {
-        *offset = begin;
-    }
-    return text.substr(begin, end > begin ? end - begin : 0);
-}
-
 // Whether id is one of the parameters of a kinetic law around node (below top): inside that law the
 // name is the parameter's, not a model id.
 bool is_law_parameter(const pugi::xml_node& node, const pugi::xml_node& top, std::string_view id) {
     for (pugi::xml_node at = node.parent(); at && at != top.parent(); at = at.parent()) {
-        if (std::strcmp(at.name(), "kineticLaw") != 0) {
+        if (!is_sbml(at, "kineticLaw")) {
             continue;
         }
         for (const char* list : {"listOfParameters", "listOfLocalParameters"}) {
-            for (const pugi::xml_node& parameter : at.child(list).children()) {
+            for (const pugi::xml_node& parameter : sbml_child(at, list).children()) {
                 if (parameter.type() == pugi::node_element && id == parameter.attribute("id").value()) {
                     return true;
                 }
@@ -44,7 +33,10 @@ bool is_law_parameter(const pugi::xml_node& node, const pugi::xml_node& top, std
 // The attribute of node that names another element, with the kinds it may name; null for none.
 const char* reference_attribute(const pugi::xml_node& node, const pugi::xml_node& top,
                                 std::vector<int>& kinds) {
-    const char* name = node.name();
+    const char* name = sbml_local_name(node);
+    if (name == nullptr) {
+        return nullptr;
+    }
     if (std::strcmp(name, "speciesReference") == 0 || std::strcmp(name, "modifierSpeciesReference") == 0) {
         kinds = {kind_species};
         return "species";
@@ -80,23 +72,24 @@ pugi::xml_node next_past(const pugi::xml_node& node, const pugi::xml_node& top) 
 
 } // namespace
 
-void collect_references(const pugi::xml_node& element, std::vector<std::string>& ids) {
+void collect_references(const pugi::xml_node& element, std::vector<std::string>& ids, Math_names& names) {
     std::vector<int> kinds;
     for (pugi::xml_node node = element; node; node = next_in_tree(node, element)) {
         if (node.type() != pugi::node_element) {
             continue;
         }
-        if (std::strcmp(node.name(), "ci") == 0) {
+        if (is_mathml(node, "ci")) {
             const std::string_view id = ci_id(node);
             if (!id.empty() && !is_law_parameter(node, element, id)) {
                 ids.emplace_back(id);
+                names.math.emplace(id);
             }
             continue;
         }
         const char* attribute = reference_attribute(node, element, kinds);
         // A record's species references and its compartment are its fields.
-        const bool field = std::strcmp(node.name(), "speciesReference") == 0 ||
-                           (node == element && is_one_of(node.name(), {"species", "compartment"}));
+        const bool field = is_sbml(node, "speciesReference") ||
+                           (node == element && is_sbml_one_of(node, {"species", "compartment"}));
         if (attribute != nullptr && !field) {
             ids.push_back(node.attribute(attribute).value());
         }
@@ -107,10 +100,9 @@ namespace {
 
 // The ids of the ci elements under top (top included), less local (a kinetic law's parameters).
 void collect_math(const pugi::xml_node& top, const std::vector<const char*>& local,
-                  std::vector<std::string>& ids) {
+                  std::vector<std::string>& ids, std::set<std::string>& math) {
     for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
-        const char* name = node.name();
-        if (node.type() != pugi::node_element || name[0] != 'c' || name[1] != 'i' || name[2] != '\0') {
+        if (!is_mathml(node, "ci")) {
             continue;
         }
         const std::string_view id = ci_id(node);
@@ -120,6 +112,7 @@ void collect_math(const pugi::xml_node& top, const std::vector<const char*>& loc
         }
         if (!id.empty() && !is_local) {
             ids.emplace_back(id);
+            math.emplace(id);
         }
     }
 }
@@ -127,22 +120,26 @@ void collect_math(const pugi::xml_node& top, const std::vector<const char*>& loc
 } // namespace
 
 void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std::string>& ids,
-                                 std::set<std::string>& reference_ids) {
+                                 std::set<std::string>& reference_ids, Math_names& names) {
     for (const pugi::xml_node& child : reaction.children()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        const char* name = child.name();
+        const char* name = sbml_local_name(child);
+        if (name == nullptr) {
+            continue;
+        }
         if (std::strcmp(name, "kineticLaw") == 0) {
             std::vector<const char*> local;
             for (const char* list : {"listOfParameters", "listOfLocalParameters"}) {
-                for (const pugi::xml_node& parameter : child.child(list).children()) {
+                for (const pugi::xml_node& parameter : sbml_child(child, list).children()) {
                     if (parameter.type() == pugi::node_element) {
                         local.push_back(parameter.attribute("id").value());
+                        names.local.emplace(local.back());
                     }
                 }
             }
-            collect_math(child, local, ids);
+            collect_math(child, local, ids, names.math);
             continue;
         }
         const bool modifiers = std::strcmp(name, "listOfModifiers") == 0;
@@ -163,7 +160,7 @@ void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std
                 }
             }
             if (reference.first_child()) {
-                collect_math(reference, {}, ids);
+                collect_math(reference, {}, ids, names.math);
             }
         }
     }
@@ -200,7 +197,7 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
             node = next_in_tree(node, element);
             continue;
         }
-        if (std::strcmp(node.name(), "ci") == 0) {
+        if (is_mathml(node, "ci")) {
             std::size_t first = 0;
             const std::string id(ci_id(node, &first));
             if (!id.empty() && !is_law_parameter(node, element, id)) {
@@ -240,7 +237,7 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
                 }
                 if (changes.gone[kind].count(id) != 0) {
                     // A record's compartment that is gone is left out; anything else naming it goes.
-                    if (node == element && is_one_of(node.name(), {"species", "compartment"})) {
+                    if (node == element && is_sbml_one_of(node, {"species", "compartment"})) {
                         node.remove_attribute(attribute);
                         changed = true;
                     } else {
@@ -266,11 +263,11 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
         changed = true;
         // A list left without elements goes, unless a later list of its name would then be read in
         // its place; an event without assignments goes with it.
-        while (parent != element && std::strncmp(parent.name(), "listOf", 6) == 0 &&
-               !parent.next_sibling(parent.name()) && !parent.find_child([](const pugi::xml_node& child) {
-                   return child.type() == pugi::node_element;
-               })) {
-            const bool assignments = std::strcmp(parent.name(), "listOfEventAssignments") == 0;
+        for (const char* list = sbml_local_name(parent);
+             parent != element && list != nullptr && std::strncmp(list, "listOf", 6) == 0 &&
+             !next_sbml_sibling(parent, list) && !first_element(parent);
+             list = sbml_local_name(parent)) {
+            const bool assignments = std::strcmp(list, "listOfEventAssignments") == 0;
             pugi::xml_node above = parent.parent();
             above.remove_child(parent);
             if (assignments && above == element) {
@@ -294,8 +291,8 @@ void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids) 
                                                          {"listOfParameters", "parameter"},
                                                          {"listOfEvents", "event"}};
     for (const auto& list : lists) {
-        for (const pugi::xml_node& node : model.children(list.first)) {
-            for (const pugi::xml_node& item : node.children(list.second)) {
+        for (const pugi::xml_node& node : sbml_children(model, list.first)) {
+            for (const pugi::xml_node& item : sbml_children(node, list.second)) {
                 add(item);
             }
         }

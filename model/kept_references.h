@@ -16,16 +16,23 @@
 // parameters and events (the reader adds those of species references).
 void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids);
 
+// Ids that math names, and the local parameters of kinetic laws, which the math inside their law
+// names in place of any other id.
+struct Math_names {
+    std::set<std::string> math;
+    std::set<std::string> local;
+};
+
 // Adds the ids that element names outside the fields a record holds: the species of modifiers, the
 // ids in math (but those of a kinetic law's own parameters inside that law), and the targets of
-// rules, initial assignments and event assignments.
-void collect_references(const pugi::xml_node& element, std::vector<std::string>& ids);
+// rules, initial assignments and event assignments. The ids in math go to names too.
+void collect_references(const pugi::xml_node& element, std::vector<std::string>& ids, Math_names& names);
 
 // The same for a reaction's element, which names the ids in the kinetic law, in stoichiometry math
 // and of its modifiers only; the ids of its species references (an SBML id each) go to
-// reference_ids.
+// reference_ids, the ids in its math and its law's parameters to names.
 void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std::string>& ids,
-                                 std::set<std::string>& reference_ids);
+                                 std::set<std::string>& reference_ids, Math_names& names);
 
 // What became of the compartments, species and reactions of the file, by kind (the order of
 // Record_kind_index): renamed (id as read to id now) or gone from the model.

@@ -2,7 +2,9 @@
 
 #include "model/sbml_format.h"
 #include "model/sbml_text.h"
+#include "model/xml_tree.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -12,34 +14,36 @@ namespace {
 
 const char* const mathml_namespace = "http://www.w3.org/1998/Math/MathML";
 const char* const xhtml_namespace = "http://www.w3.org/1999/xhtml";
-const char* const lower_bound_id = "LOWER_BOUND";
-const char* const upper_bound_id = "UPPER_BOUND";
-const char* const objective_id = "OBJECTIVE_COEFFICIENT";
 const char* const flux_value_id = "FLUX_VALUE";
 
 bool same_number(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-// The first child element of node named one of names, or null.
+// The first SBML child of node named one of names, or null.
 pugi::xml_node first_of(const pugi::xml_node& node, std::initializer_list<const char*> names) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element && is_one_of(child.name(), names)) {
+        if (is_sbml_one_of(child, names)) {
             return child;
         }
     }
     return pugi::xml_node();
 }
 
-// A new child named name, before the first child named one of before, or last.
-pugi::xml_node add_child_before(pugi::xml_node& node, const char* name,
+// A new SBML child named local, before the first child named one of before, or last.
+pugi::xml_node add_child_before(pugi::xml_node& node, const char* local,
                                 std::initializer_list<const char*> before) {
+    const std::string name = sbml_name_under(node, local);
     const pugi::xml_node next = first_of(node, before);
-    return next ? node.insert_child_before(name, next) : node.append_child(name);
+    return next ? node.insert_child_before(name.c_str(), next) : node.append_child(name.c_str());
+}
+
+pugi::xml_node add_sbml_child(pugi::xml_node& node, const char* local) {
+    return node.append_child(sbml_name_under(node, local).c_str());
 }
 
 void add_parameter(pugi::xml_node& list, const char* id, double value) {
-    pugi::xml_node parameter = list.append_child("parameter");
+    pugi::xml_node parameter = add_sbml_child(list, "parameter");
     parameter.append_attribute("id") = id;
     parameter.append_attribute("value") = exact_number_text(value).c_str();
 }
@@ -49,67 +53,67 @@ void add_flux_value_math(pugi::xml_node& math) {
     math.append_child("ci").append_child(pugi::node_pcdata).set_value(" FLUX_VALUE ");
 }
 
-// Level 2 wants math in every kinetic law; COBRA-style files point it at a FLUX_VALUE parameter.
-void add_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction, bool bounds, bool objective) {
-    pugi::xml_node law = reaction_node.append_child("kineticLaw");
-    pugi::xml_node math = law.append_child("math");
-    add_flux_value_math(math);
-    pugi::xml_node parameters = law.append_child("listOfParameters");
-    // Both bounds: a closed reaction without them opens to the defaults of other tools.
-    if (bounds) {
-        add_parameter(parameters, lower_bound_id, reaction.lower_bound);
-        add_parameter(parameters, upper_bound_id, reaction.upper_bound);
+double bound_value(const Reaction& reaction, int key) {
+    switch (key) {
+    case bound_lower:
+        return reaction.lower_bound;
+    case bound_upper:
+        return reaction.upper_bound;
+    default:
+        return reaction.objective_coefficient;
     }
-    // An objective that is not a number counts as not zero.
-    if (objective && !(reaction.objective_coefficient == 0.0)) {
-        add_parameter(parameters, objective_id, reaction.objective_coefficient);
-    }
-    add_parameter(parameters, flux_value_id, 0.0);
 }
 
-// A kinetic law as read keeps its parameters in their order with all they carry; the bounds (when
-// bounds) and the objective (when objective) take their current values, in the parameters that
-// hold them (a value unchanged keeps its text).
-void update_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction, bool bounds,
-                        bool objective) {
-    pugi::xml_node law = reaction_node.child("kineticLaw");
-    if (!law) {
-        add_kinetic_law(reaction_node, reaction, bounds, objective);
+// Writes the bounds and the objective whose bits are in `keys` (Bound_key bits) into the kinetic
+// law, in the parameters that hold them (a value unchanged keeps its text); a parameter or a law
+// the element lacks is added. The rest of a law as read stays, its parameters in their order with
+// all they carry.
+void write_bounds(pugi::xml_node& reaction_node, const Reaction& reaction, unsigned keys) {
+    if (keys == 0) {
         return;
     }
-    pugi::xml_node parameters = law.child("listOfParameters");
+    pugi::xml_node law = sbml_child(reaction_node, "kineticLaw");
     bool added_math = false;
-    if (!law.child("math")) {
+    pugi::xml_node parameters;
+    if (!law) {
+        law = add_sbml_child(reaction_node, "kineticLaw");
+    } else {
+        parameters = sbml_child(law, "listOfParameters");
+    }
+    // Level 2 wants math in every kinetic law; COBRA-style files point it at a FLUX_VALUE parameter.
+    const auto has_math = [&law] {
+        for (const pugi::xml_node& child : law.children()) {
+            if (is_mathml(child, "math")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!has_math()) {
         pugi::xml_node math =
             parameters ? law.insert_child_before("math", parameters) : law.append_child("math");
         add_flux_value_math(math);
         added_math = true;
     }
     if (!parameters) {
-        parameters = law.append_child("listOfParameters");
+        parameters = add_sbml_child(law, "listOfParameters");
     }
-    const auto set = [&](const char* key, double value, bool add_zero) {
-        pugi::xml_node parameter = bound_parameter(law, key);
-        if (!parameter) {
-            if (add_zero || !(value == 0.0)) {
-                add_parameter(parameters, key, value);
-            }
-            return;
+    const std::array<pugi::xml_node, 3> found = bound_parameters(law);
+    for (int key = 0; key < 3; ++key) {
+        if ((keys & (1u << key)) == 0) {
+            continue;
         }
-        if (!parameter.attribute("value") ||
-            !same_number(read_number(parameter.attribute("value").value()), value)) {
+        const double value = bound_value(reaction, key);
+        pugi::xml_node parameter = found[key];
+        if (!parameter) {
+            add_parameter(parameters, bound_keys[key], value);
+        } else if (!parameter.attribute("value") ||
+                   !same_number(read_number(parameter.attribute("value").value()), value)) {
             place_attribute(parameter, "value", exact_number_text(value), {"id", "name"});
         }
-    };
-    if (bounds) {
-        set(lower_bound_id, reaction.lower_bound, true);
-        set(upper_bound_id, reaction.upper_bound, true);
-    }
-    if (objective) {
-        set(objective_id, reaction.objective_coefficient, false);
     }
     bool has_flux_value = false;
-    for (const pugi::xml_node& parameter : parameters.children("parameter")) {
+    for (const pugi::xml_node& parameter : sbml_children(parameters, "parameter")) {
         has_flux_value = has_flux_value || std::strcmp(parameter.attribute("id").value(), flux_value_id) == 0;
     }
     if (added_math && !has_flux_value) {
@@ -125,7 +129,7 @@ void update_kinetic_law(pugi::xml_node& reaction_node, const Reaction& reaction,
 void write_references(pugi::xml_node& reaction, const char* name,
                       const std::map<std::string, double>& references,
                       const std::map<std::string, double>* as_read, Xml_texts& texts) {
-    pugi::xml_node list = reaction.child(name);
+    pugi::xml_node list = sbml_child(reaction, name);
     if (!list) {
         if (references.empty()) {
             return;
@@ -133,8 +137,8 @@ void write_references(pugi::xml_node& reaction, const char* name,
         list = add_child_before(reaction, name, {"listOfProducts", "listOfModifiers", "kineticLaw"});
     }
     std::set<std::string> written;
-    for (pugi::xml_node reference = list.child("speciesReference"); reference;) {
-        const pugi::xml_node next = reference.next_sibling("speciesReference");
+    for (pugi::xml_node reference = sbml_child(list, "speciesReference"); reference;) {
+        const pugi::xml_node next = next_sbml_sibling(reference, "speciesReference");
         const std::string species = reference.attribute("species").value();
         const auto found = references.find(species);
         const auto read =
@@ -161,14 +165,13 @@ void write_references(pugi::xml_node& reaction, const char* name,
     }
     for (const auto& entry : references) {
         if (written.count(entry.first) == 0) {
-            pugi::xml_node reference = list.append_child("speciesReference");
+            pugi::xml_node reference = add_sbml_child(list, "speciesReference");
             place_attribute(reference, "species", texts.id(entry.first), {});
             place_attribute(reference, "stoichiometry", exact_number_text(entry.second), {"species"});
         }
     }
     // An empty list goes, unless a later list of the same name would then be read in its place.
-    if (!list.find_child([](const pugi::xml_node& child) { return child.type() == pugi::node_element; }) &&
-        !list.next_sibling(name)) {
+    if (!first_element(list) && !next_sbml_sibling(list, name)) {
         reaction.remove_child(list);
     }
 }
@@ -210,7 +213,7 @@ void add_rule_paragraph(pugi::xml_node& notes, const std::string& rule) {
 // Notes as read stay as read while the genes are those read from them; otherwise only the text of
 // the gene rule is replaced by the gene list.
 void write_notes(pugi::xml_node& reaction_node, const Reaction& reaction, Xml_texts& texts) {
-    pugi::xml_node notes = reaction_node.child("notes");
+    pugi::xml_node notes = sbml_child(reaction_node, "notes");
     if (notes) {
         std::set<std::string> read;
         read_notes_genes(notes, read);
@@ -227,7 +230,7 @@ void write_notes(pugi::xml_node& reaction_node, const Reaction& reaction, Xml_te
     }
     genes = texts.text(genes);
     if (!notes) {
-        notes = reaction_node.prepend_child("notes");
+        notes = reaction_node.prepend_child(sbml_name_under(reaction_node, "notes").c_str());
     } else if (pugi::xml_node text = gene_rule_text(notes)) {
         text.set_value(genes.c_str());
         return;
@@ -339,7 +342,8 @@ void write_species(pugi::xml_node node, const std::string& id, const Species& sp
 }
 
 void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& reaction,
-                    const Reaction* as_read, Xml_texts& texts, bool children_as_read) {
+                    const Reaction_as_read* read, Xml_texts& texts) {
+    const Reaction* as_read = read != nullptr ? &read->fields : nullptr;
     const std::string written = start_element(node, id, texts);
     write_kegg(node, reaction.kegg, as_read != nullptr ? &as_read->kegg : nullptr, texts);
     if (as_read == nullptr || reaction.name != as_read->name) {
@@ -348,28 +352,31 @@ void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& 
     if (as_read == nullptr || reaction.reversible != as_read->reversible) {
         place_attribute(node, "reversible", reaction.reversible ? "true" : "false", {"id", "kegg", "name"});
     }
-    const Reaction* read_children = children_as_read ? as_read : nullptr;
-    if (read_children == nullptr || reaction.genes != read_children->genes) {
+    // Notes are kept from a file of any level; references only from one of Level 2.
+    if (as_read == nullptr || reaction.genes != as_read->genes) {
         write_notes(node, reaction, texts);
     }
+    const Reaction* read_references = read != nullptr && read->children_kept ? as_read : nullptr;
     const bool ids = ids_written_as_they_are(reaction, texts);
-    if (read_children == nullptr || reaction.reactants != read_children->reactants || !ids) {
+    if (read_references == nullptr || reaction.reactants != read_references->reactants || !ids) {
         write_references(node, "listOfReactants", reaction.reactants,
-                         read_children ? &read_children->reactants : nullptr, texts);
+                         read_references ? &read_references->reactants : nullptr, texts);
     }
-    if (read_children == nullptr || reaction.products != read_children->products || !ids) {
+    if (read_references == nullptr || reaction.products != read_references->products || !ids) {
         write_references(node, "listOfProducts", reaction.products,
-                         read_children ? &read_children->products : nullptr, texts);
+                         read_references ? &read_references->products : nullptr, texts);
     }
-    // Bounds are written where the file had them or the user set them: a file without them leaves
-    // them to the defaults of the tools that read it.
-    const bool bounds = read_children == nullptr ||
-                        !same_number(reaction.lower_bound, read_children->lower_bound) ||
-                        !same_number(reaction.upper_bound, read_children->upper_bound);
-    const bool objective = read_children == nullptr ||
-                           !same_number(reaction.objective_coefficient, read_children->objective_coefficient);
-    if (bounds || objective) {
-        update_kinetic_law(node, reaction, bounds, objective);
+    // Bounds and the objective are written where the file had them or the user set them: a file
+    // without them leaves them to the defaults of the tools that read it. A new reaction gets both
+    // bounds (closed without them, it would open to those defaults) and an objective other than 0.
+    unsigned keys = 0;
+    for (int key = 0; key < 3; ++key) {
+        const bool write = read == nullptr
+                               ? key != bound_objective || !(reaction.objective_coefficient == 0.0)
+                               : (read->bounds_in_file & (1u << key)) != 0 ||
+                                     !same_number(bound_value(reaction, key), bound_value(*as_read, key));
+        keys |= write ? 1u << key : 0u;
     }
+    write_bounds(node, reaction, keys);
     texts.element("reaction", id, written);
 }

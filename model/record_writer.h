@@ -15,16 +15,22 @@ bool ids_written_as_they_are(const Compartment& compartment, Xml_texts& texts);
 bool ids_written_as_they_are(const Species& species, Xml_texts& texts);
 bool ids_written_as_they_are(const Reaction& reaction, Xml_texts& texts);
 
-// Write a record's fields into node, its element: with as_read, only the fields that differ from
-// it (the rest of the element stays as it is); without, every field, as for a new element. A
-// reaction whose element keeps only its attributes as read (from a file of another level) gets its
-// genes, references and kinetic law written whole (children_as_read false).
+// What the element of a reaction read from a file holds.
+struct Reaction_as_read {
+    Reaction fields;             // as read, with the ids they name after the model's changes
+    bool children_kept = true;   // its references and kinetic law are in it as read (not so for a file
+                                 // of another level, which keeps only its notes)
+    unsigned bounds_in_file = 0; // the Bound_key bits of the bound parameters the file gave it
+};
+
+// Write a record's fields into node, its element: with what was read, only the fields that differ
+// from it (the rest of the element stays as it is); without, every field, as for a new element.
 void write_compartment(pugi::xml_node node, const std::string& id, const Compartment& compartment,
                        const Compartment* as_read, Xml_texts& texts);
 void write_species(pugi::xml_node node, const std::string& id, const Species& species, const Species* as_read,
                    Xml_texts& texts);
 void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& reaction,
-                    const Reaction* as_read, Xml_texts& texts, bool children_as_read = true);
+                    const Reaction_as_read* read, Xml_texts& texts);
 
 // Sets an attribute; one the element does not have yet goes after the last of `after` that it
 // has, or first: the attributes the program writes keep their order, those kept follow as read.

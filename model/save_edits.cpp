@@ -1,5 +1,6 @@
 #include "model/save_edits.h"
 
+#include "model/kept_claims.h"
 #include "model/kept_references.h"
 #include "model/record_fields.h"
 #include "model/record_writer.h"
@@ -43,50 +44,15 @@ std::vector<std::string> once(const std::vector<std::string>& ids) {
     return kept;
 }
 
-template <typename Record> using Entry = std::pair<const std::string, Record>;
-
-// Which record now stands for each element read (null for those gone), and the records that stand
-// for none (new ones, in map order).
-template <typename Record> struct Claims {
-    std::vector<const Entry<Record>*> at;
-    std::vector<const Entry<Record>*> fresh;
-};
-
 template <typename Record>
-Claims<Record> claim(const std::map<std::string, Record>& records, const Kept_file::Record_list& list,
-                     const Kept_file& file) {
-    Claims<Record> claims;
-    claims.at.assign(list.items.size(), nullptr);
-    const auto ours = [&](const Entry<Record>& entry) {
-        const auto& kept = entry.second.kept;
-        return kept && kept->piece.text == file.text && kept->position < claims.at.size();
-    };
-    // A record under the id it was read with first; one that took its element over after a rename next.
-    for (const bool same_id : {true, false}) {
-        for (const auto& entry : records) {
-            if (ours(entry) && (entry.first == entry.second.kept->id) == same_id &&
-                claims.at[entry.second.kept->position] == nullptr) {
-                claims.at[entry.second.kept->position] = &entry;
-            }
-        }
-    }
-    for (const auto& entry : records) {
-        if (!ours(entry) || claims.at[entry.second.kept->position] != &entry) {
-            claims.fresh.push_back(&entry);
-        }
-    }
-    return claims;
-}
-
-template <typename Record>
-void note_changes(const Claims<Record>& claims, const std::map<std::string, Record>& records,
-                  const Kept_file::Record_list& list, int kind, Id_changes& changes) {
+void note_changes(const Claims<Record>& claims, const Kept_file::Record_list& list, int kind,
+                  Id_changes& changes) {
     for (std::size_t position = 0; position < claims.at.size(); ++position) {
         if (const Entry<Record>* entry = claims.at[position]) {
             if (entry->first != entry->second.kept->id) {
                 changes.renamed[kind][entry->second.kept->id] = entry->first;
             }
-        } else if (records.count(list.ids[position]) == 0) {
+        } else {
             changes.gone[kind].insert(list.ids[position]);
         }
     }
@@ -114,8 +80,12 @@ Species as_read(const Kept_element<Species>& kept, const Id_changes& changes) {
     return species;
 }
 
-Reaction as_read(const Kept_element<Reaction>& kept, const Id_changes& changes) {
-    Reaction reaction = reaction_of_key(kept.fields);
+Reaction_as_read as_read(const Kept_element<Reaction>& kept, const Id_changes& changes) {
+    Reaction_as_read read;
+    read.children_kept = kept.exact;
+    read.bounds_in_file = kept.bounds;
+    Reaction& reaction = read.fields;
+    reaction = reaction_of_key(kept.fields);
     for (auto* side : {&reaction.reactants, &reaction.products}) {
         std::map<std::string, double> now;
         for (const auto& entry : *side) {
@@ -126,22 +96,37 @@ Reaction as_read(const Kept_element<Reaction>& kept, const Id_changes& changes) 
         }
         side->swap(now);
     }
-    return reaction;
+    return read;
 }
 
 void write_record(pugi::xml_node node, const std::string& id, const Compartment& record,
-                  const Compartment* read, Xml_texts& texts, bool) {
+                  const Compartment* read, Xml_texts& texts) {
     write_compartment(node, id, record, read, texts);
 }
 
 void write_record(pugi::xml_node node, const std::string& id, const Species& record, const Species* read,
-                  Xml_texts& texts, bool) {
+                  Xml_texts& texts) {
     write_species(node, id, record, read, texts);
 }
 
-void write_record(pugi::xml_node node, const std::string& id, const Reaction& record, const Reaction* read,
-                  Xml_texts& texts, bool children_as_read) {
-    write_reaction(node, id, record, read, texts, children_as_read);
+void write_record(pugi::xml_node node, const std::string& id, const Reaction& record,
+                  const Reaction_as_read* read, Xml_texts& texts) {
+    write_reaction(node, id, record, read, texts);
+}
+
+// The name of the element whose start tag begins at start.
+std::string tag_name(const std::string& text, std::size_t start) {
+    std::size_t end = start + 1;
+    while (end < text.size() && !is_xml_space(text[end]) && text[end] != '>' && text[end] != '/') {
+        ++end;
+    }
+    return text.substr(start + 1, end - start - 1);
+}
+
+// A name under the prefix of an element named like `parent`.
+std::string under_prefix_of(const std::string& parent, const char* local) {
+    const std::size_t colon = parent.find(':');
+    return colon == std::string::npos ? std::string(local) : parent.substr(0, colon + 1) + local;
 }
 
 // The start tag of the element at span, changed by change and written again.
@@ -177,24 +162,24 @@ class Save_edits {
     Save_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
                std::vector<std::string>& dangling)
         : model_(model), file_(file), text_(*file.text), texts_(texts), dangling_(dangling),
-          name_([&texts](const std::string& id) { return texts.id(id); }) {}
+          name_([&texts](const std::string& id) { return texts.id(id); }),
+          model_name_(tag_name(text_, file.model.start)) {}
 
     std::vector<Text_edit> run() {
         const Claims<Compartment> compartments =
             claim(model_.compartments, file_.lists[kind_compartment], file_);
         const Claims<Species> species = claim(model_.species, file_.lists[kind_species], file_);
         const Claims<Reaction> reactions = claim(model_.reactions, file_.lists[kind_reaction], file_);
-        note_changes(compartments, model_.compartments, file_.lists[kind_compartment], kind_compartment,
-                     changes_);
-        note_changes(species, model_.species, file_.lists[kind_species], kind_species, changes_);
-        note_changes(reactions, model_.reactions, file_.lists[kind_reaction], kind_reaction, changes_);
+        note_changes(compartments, file_.lists[kind_compartment], kind_compartment, changes_);
+        note_changes(species, file_.lists[kind_species], kind_species, changes_);
+        note_changes(reactions, file_.lists[kind_reaction], kind_reaction, changes_);
         has_changes_ = !changes_.empty();
 
         edit_model();
         edit_unit();
-        edit_records(kind_compartment, model_.compartments, compartments);
-        edit_records(kind_species, model_.species, species);
-        edit_records(kind_reaction, model_.reactions, reactions);
+        edit_records(kind_compartment, compartments);
+        edit_records(kind_species, species);
+        edit_records(kind_reaction, reactions);
         edit_referrers();
         std::stable_sort(edits_.begin(), edits_.end(), [](const Text_edit& a, const Text_edit& b) {
             return a.start < b.start || (a.start == b.start && a.end < b.end);
@@ -241,17 +226,20 @@ class Save_edits {
                                   place_attribute(node, "id", written, {});
                               })});
         } else {
+            const std::string list_name = file_.has_unit_list
+                                              ? tag_name(text_, file_.unit_list.start)
+                                              : under_prefix_of(model_name_, "listOfUnitDefinitions");
             pugi::xml_document document;
-            pugi::xml_node definition = document.append_child("unitDefinition");
+            pugi::xml_node definition =
+                document.append_child(under_prefix_of(list_name, "unitDefinition").c_str());
             definition.append_attribute("id") = written.c_str();
             const std::string element = print_element(definition, record_depth, file_.indent, file_.newline);
             if (file_.has_unit_list && !file_.unit_list.is_empty_tag()) {
                 const std::size_t at = blanks_before(text_, file_.unit_list.close_start);
                 edits_.push_back({at, at, file_.newline + repeat(level, 3) + element});
             } else {
-                const std::string list = "<listOfUnitDefinitions>" + file_.newline + repeat(level, 3) +
-                                         element + file_.newline + repeat(level, 2) +
-                                         "</listOfUnitDefinitions>";
+                const std::string list = "<" + list_name + ">" + file_.newline + repeat(level, 3) + element +
+                                         file_.newline + repeat(level, 2) + "</" + list_name + ">";
                 if (file_.has_unit_list) {
                     edits_.push_back({file_.unit_list.start, file_.unit_list.end, list});
                 } else {
@@ -274,18 +262,27 @@ class Save_edits {
         return at;
     }
 
-    template <typename Record>
-    void edit_records(int kind, const std::map<std::string, Record>& records, const Claims<Record>& claims) {
+    template <typename Record> void edit_records(int kind, const Claims<Record>& claims) {
         const Kept_file::Record_list& list = file_.lists[kind];
         std::size_t gone = 0;
         for (const auto* entry : claims.at) {
             gone += entry == nullptr ? 1 : 0;
         }
-        // An element read past for its id would stand in for the record once that id is gone.
+        // An element read past for its id stays hidden only behind the element read first under that
+        // id, while that one's record keeps the id; otherwise the next load would read it in place of
+        // a record that took the id or of none.
         std::vector<std::size_t> unshadowed;
-        for (std::size_t i = 0; i < list.shadowed.size(); ++i) {
-            if (records.count(list.shadowed_ids[i]) == 0) {
-                unshadowed.push_back(i);
+        if (!list.shadowed.empty()) {
+            std::map<std::string, std::size_t> first;
+            for (std::size_t position = 0; position < list.ids.size(); ++position) {
+                first.emplace(list.ids[position], position);
+            }
+            for (std::size_t i = 0; i < list.shadowed.size(); ++i) {
+                const auto found = first.find(list.shadowed_ids[i]);
+                const Entry<Record>* holder = found != first.end() ? claims.at[found->second] : nullptr;
+                if (holder == nullptr || holder->first != list.shadowed_ids[i]) {
+                    unshadowed.push_back(i);
+                }
             }
         }
         gone += unshadowed.size();
@@ -298,7 +295,7 @@ class Save_edits {
         for (std::size_t position = 0; position < claims.at.size(); ++position) {
             const Xml_span& span = list.items[position];
             if (const Entry<Record>* entry = claims.at[position]) {
-                edit_record(kind, *entry, span);
+                edit_record(kind, *entry, span, list.scope);
             } else {
                 edits_.push_back({blanks_before(text_, span.start), span.end, std::string()});
             }
@@ -310,34 +307,38 @@ class Save_edits {
         if (claims.fresh.empty()) {
             return;
         }
+        // New elements take the prefix of their list, or of the model when a new list holds them.
+        const std::string list_name = list.present ? tag_name(text_, list.span.start)
+                                                   : under_prefix_of(model_name_, record_list_names[kind]);
+        const std::string item_name = under_prefix_of(list_name, record_names[kind]);
         std::string added;
         for (const Entry<Record>* entry : claims.fresh) {
             pugi::xml_document document;
-            pugi::xml_node node = document.append_child(record_names[kind]);
-            write_record(node, entry->first, entry->second, nullptr, texts_, false);
+            pugi::xml_node node = document.append_child(item_name.c_str());
+            write_record(node, entry->first, entry->second, nullptr, texts_);
             added += file_.newline + repeat(file_.indent, record_depth) +
                      print_element(node, record_depth, file_.indent, file_.newline);
         }
         const std::string close = file_.newline + repeat(file_.indent, record_depth - 1);
         if (!list.present) {
             const std::size_t at = first_list_start();
-            edits_.push_back({at, at,
-                              std::string("<") + record_list_names[kind] + ">" + added + close + "</" +
-                                  record_list_names[kind] + ">" + close});
+            edits_.push_back(
+                {at, at, "<" + list_name + ">" + added + close + "</" + list_name + ">" + close});
         } else if (list.span.is_empty_tag()) {
             std::string open = text_.substr(list.span.start, list.span.end - list.span.start - 2);
             while (!open.empty() && is_xml_space(open.back())) {
                 open.pop_back();
             }
-            edits_.push_back({list.span.start, list.span.end,
-                              open + ">" + added + close + "</" + record_list_names[kind] + ">"});
+            edits_.push_back(
+                {list.span.start, list.span.end, open + ">" + added + close + "</" + list_name + ">"});
         } else {
             const std::size_t at = blanks_before(text_, list.span.close_start);
             edits_.push_back({std::max(at, list.span.open_end), std::max(at, list.span.open_end), added});
         }
     }
 
-    template <typename Record> void edit_record(int kind, const Entry<Record>& entry, const Xml_span& span) {
+    template <typename Record>
+    void edit_record(int kind, const Entry<Record>& entry, const Xml_span& span, const std::string& scope) {
         const Record& record = entry.second;
         const Kept_element<Record>& kept = *record.kept;
         if (kept.repaired) {
@@ -352,14 +353,11 @@ class Save_edits {
             return;
         }
         pugi::xml_document document;
-        const std::string_view xml = kept.xml();
-        pugi::xml_node node;
-        if (document.load_buffer(xml.data(), xml.size(), parse_options, pugi::encoding_utf8)) {
-            node = first_element(document);
-        }
+        pugi::xml_node node = parse_in_scope(document, kept.xml(), scope);
         if (!node) {
             document.reset();
-            node = document.append_child(record_names[kind]);
+            node = document.append_child(
+                under_prefix_of(tag_name(text_, span.start), record_names[kind]).c_str());
         }
         for_each_id_attribute(node, [this](pugi::xml_attribute& attribute) {
             const auto raw = file_.raw_ids.find(attribute.value());
@@ -369,9 +367,8 @@ class Save_edits {
         });
         std::vector<std::string> gone;
         follow_changes(node, changes_, name_, gone);
-        const Record read = as_read(kept, changes_);
-        // The element of a file of another level holds the attributes as read, not the children.
-        write_record(node, entry.first, record, &read, texts_, kept.exact);
+        const auto read = as_read(kept, changes_);
+        write_record(node, entry.first, record, &read, texts_);
         if (!file_.raw_ids.empty()) {
             // Ids the fields do not hold (references the reader skipped) as any other id.
             for_each_id_attribute(node, [this](pugi::xml_attribute& attribute) {
@@ -391,7 +388,7 @@ class Save_edits {
 
     // A rule, assignment, event or constraint named for the user.
     static std::string describe(const pugi::xml_node& node, std::size_t index) {
-        const std::string kind = node.name();
+        const std::string kind = local_name(node.name());
         for (const char* target : {"variable", "symbol"}) {
             if (const pugi::xml_attribute attribute = node.attribute(target)) {
                 return kind + " for " + attribute.value();
@@ -415,11 +412,13 @@ class Save_edits {
                     continue;
                 }
                 pugi::xml_document document;
-                const std::string piece = text_.substr(item.span.start, item.span.end - item.span.start);
-                if (!document.load_buffer(piece.data(), piece.size(), parse_options, pugi::encoding_utf8)) {
+                pugi::xml_node node = parse_in_scope(
+                    document,
+                    std::string_view(text_).substr(item.span.start, item.span.end - item.span.start),
+                    list.scope);
+                if (!node) {
                     continue;
                 }
-                pugi::xml_node node = first_element(document);
                 std::vector<std::string> gone;
                 const Follow_result result = follow_changes(node, changes_, name_, gone);
                 if (result == Follow_result::remove) {
@@ -450,6 +449,7 @@ class Save_edits {
     Xml_texts& texts_;
     std::vector<std::string>& dangling_;
     std::function<std::string(const std::string&)> name_;
+    const std::string model_name_; // the model element's name, with the prefix the file gives it
     Id_changes changes_;
     bool has_changes_ = false;
     std::vector<Text_edit> edits_;

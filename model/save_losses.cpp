@@ -1,10 +1,12 @@
 #include "model/save_losses.h"
 
 #include "model/kept_file.h"
+#include "model/sbml_format.h"
 #include "model/sbml_text.h"
 #include "model/xml_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 
@@ -81,7 +83,7 @@ class Loss_count {
 };
 
 bool is_note(const pugi::xml_node& node) {
-    return node.type() == pugi::node_element && is_one_of(node.name(), {"notes", "annotation"});
+    return is_sbml_one_of(node, {"notes", "annotation"});
 }
 
 void count_reference_losses(const pugi::xml_node& list, Loss_count& losses) {
@@ -90,7 +92,7 @@ void count_reference_losses(const pugi::xml_node& list, Loss_count& losses) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        if (std::strcmp(child.name(), "speciesReference") != 0) {
+        if (!is_sbml(child, "speciesReference")) {
             losses.add_all(child);
             continue;
         }
@@ -107,17 +109,26 @@ void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        if (std::strcmp(child.name(), "listOfParameters") != 0) {
+        if (!is_sbml(child, "listOfParameters")) {
             losses.add_all(child);
             continue;
         }
+        const std::array<pugi::xml_node, 3> bounds = bound_parameters(law);
         for (const pugi::xml_node& parameter : child.children()) {
-            const bool read = parameter.type() == pugi::node_element &&
-                              std::strcmp(parameter.name(), "parameter") == 0 &&
-                              is_one_of(parameter.attribute("id").value(),
-                                        {"LOWER_BOUND", "UPPER_BOUND", "OBJECTIVE_COEFFICIENT"});
-            if (read) {
-                losses.add_attributes(parameter, {"id", "value"});
+            if (parameter.type() != pugi::node_element) {
+                continue;
+            }
+            int key = -1;
+            for (int k = 0; k < 3; ++k) {
+                key = parameter == bounds[k] ? k : key;
+            }
+            // A save writes what it read as a bound under the bound's own id.
+            if (key >= 0) {
+                if (std::strcmp(parameter.attribute("id").value(), bound_keys[key]) == 0) {
+                    losses.add_attributes(parameter, {"id", "value"});
+                } else {
+                    losses.add_attributes(parameter, {"value"});
+                }
                 for (const pugi::xml_node& inner : parameter.children()) {
                     losses.add_all(inner);
                 }
@@ -129,20 +140,21 @@ void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
 }
 
 void count_record_losses(const pugi::xml_node& record, Loss_count& losses) {
+    const char* local = sbml_local_name(record);
     for (const pugi::xml_attribute& attribute : record.attributes()) {
-        if (!kept_in_notes_only(record.name(), attribute.name()) &&
-            std::strcmp(attribute.name(), "xmlns") != 0 && std::strncmp(attribute.name(), "xmlns:", 6) != 0) {
+        if (!kept_in_notes_only(local, attribute.name()) && std::strcmp(attribute.name(), "xmlns") != 0 &&
+            std::strncmp(attribute.name(), "xmlns:", 6) != 0) {
             losses.add(attribute.name());
         }
     }
-    const bool reaction = std::strcmp(record.name(), "reaction") == 0;
+    const bool reaction = std::strcmp(local, "reaction") == 0;
     for (const pugi::xml_node& child : record.children()) {
         if (child.type() != pugi::node_element || is_note(child)) {
             continue;
         }
-        if (reaction && is_one_of(child.name(), {"listOfReactants", "listOfProducts"})) {
+        if (reaction && is_sbml_one_of(child, {"listOfReactants", "listOfProducts"})) {
             count_reference_losses(child, losses);
-        } else if (reaction && std::strcmp(child.name(), "kineticLaw") == 0) {
+        } else if (reaction && is_sbml(child, "kineticLaw")) {
             count_law_losses(child, losses);
         } else {
             losses.add_all(child);
@@ -155,10 +167,10 @@ void count_record_losses(const pugi::xml_node& record, Loss_count& losses) {
 std::string describe_losses(const pugi::xml_node& sbml) {
     Loss_count losses;
     losses.add_attributes(sbml, {"level", "version"});
-    const pugi::xml_node model = sbml.child("model");
-    const pugi::xml_node lists[] = {model.child("listOfCompartments"), model.child("listOfSpecies"),
-                                    model.child("listOfReactions")};
-    const char* const items[] = {"compartment", "species", "reaction"};
+    const pugi::xml_node model = sbml_child(sbml, "model");
+    const pugi::xml_node lists[] = {sbml_child(model, record_list_names[0]),
+                                    sbml_child(model, record_list_names[1]),
+                                    sbml_child(model, record_list_names[2])};
     for (const pugi::xml_node& child : sbml.children()) {
         if (child.type() == pugi::node_element && child != model) {
             losses.add_all(child);
@@ -182,7 +194,7 @@ std::string describe_losses(const pugi::xml_node& sbml) {
             if (record.type() != pugi::node_element) {
                 continue;
             }
-            if (std::strcmp(record.name(), items[list]) == 0) {
+            if (is_sbml(record, record_names[list])) {
                 count_record_losses(record, losses);
             } else {
                 losses.add_all(record);

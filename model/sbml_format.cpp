@@ -3,16 +3,164 @@
 #include "model/sbml_text.h"
 #include "model/xml_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 const char* const record_list_names[3] = {"listOfCompartments", "listOfSpecies", "listOfReactions"};
 const char* const record_names[3] = {"compartment", "species", "reaction"};
+const char* const bound_keys[3] = {"LOWER_BOUND", "UPPER_BOUND", "OBJECTIVE_COEFFICIENT"};
 
 namespace {
 
 const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
+const char* const mathml_namespace = "http://www.w3.org/1998/Math/MathML";
+
+// The namespace bound to prefix where node stands: the nearest declaration on it or above it.
+const char* namespace_of(const pugi::xml_node& node, const char* prefix, std::size_t prefix_size) {
+    std::string declaration = "xmlns:";
+    declaration.append(prefix, prefix_size);
+    for (pugi::xml_node at = node; at; at = at.parent()) {
+        if (at.type() != pugi::node_element) {
+            continue;
+        }
+        if (const pugi::xml_attribute found = at.attribute(declaration.c_str())) {
+            return found.value();
+        }
+    }
+    return nullptr;
+}
+
+// SBML's namespaces are those of its levels and versions; at Level 3 the packages' namespaces
+// share the same start, and only core's ends in "/core".
+bool is_sbml_namespace(const char* uri) {
+    const char* const base = "http://www.sbml.org/sbml/level";
+    const std::size_t base_size = std::strlen(base);
+    if (uri == nullptr || std::strncmp(uri, base, base_size) != 0) {
+        return false;
+    }
+    const char* rest = uri + base_size;
+    if ((rest[0] == '1' || rest[0] == '2') && (rest[1] == '\0' || rest[1] == '/')) {
+        return true;
+    }
+    const std::size_t size = std::strlen(rest);
+    return size >= 5 && std::strcmp(rest + size - 5, "/core") == 0;
+}
+
+// Whether node is an element named local with no prefix, or with one whose namespace passes.
+template <typename Namespace_test>
+bool is_named(const pugi::xml_node& node, const char* local, Namespace_test in_namespace) {
+    if (node.type() != pugi::node_element) {
+        return false;
+    }
+    const char* name = node.name();
+    const char* colon = std::strchr(name, ':');
+    if (colon == nullptr) {
+        return std::strcmp(name, local) == 0;
+    }
+    return std::strcmp(colon + 1, local) == 0 &&
+           in_namespace(namespace_of(node, name, static_cast<std::size_t>(colon - name)));
+}
 
 } // namespace
+
+bool is_sbml(const pugi::xml_node& node, const char* local) {
+    return is_named(node, local, is_sbml_namespace);
+}
+
+bool is_mathml(const pugi::xml_node& node, const char* local) {
+    return is_named(node, local, [](const char* uri) {
+        return uri != nullptr && std::strcmp(uri, mathml_namespace) == 0;
+    });
+}
+
+bool is_sbml_one_of(const pugi::xml_node& node, std::initializer_list<const char*> locals) {
+    const char* local = sbml_local_name(node);
+    return local != nullptr && is_one_of(local, locals);
+}
+
+const char* sbml_local_name(const pugi::xml_node& node) {
+    if (node.type() != pugi::node_element) {
+        return nullptr;
+    }
+    const char* name = node.name();
+    const char* colon = std::strchr(name, ':');
+    if (colon == nullptr) {
+        return name;
+    }
+    return is_sbml_namespace(namespace_of(node, name, static_cast<std::size_t>(colon - name))) ? colon + 1
+                                                                                               : nullptr;
+}
+
+pugi::xml_node sbml_child(const pugi::xml_node& parent, const char* local) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (is_sbml(child, local)) {
+            return child;
+        }
+    }
+    return pugi::xml_node();
+}
+
+pugi::xml_node next_sbml_sibling(const pugi::xml_node& node, const char* local) {
+    for (pugi::xml_node sibling = node.next_sibling(); sibling; sibling = sibling.next_sibling()) {
+        if (is_sbml(sibling, local)) {
+            return sibling;
+        }
+    }
+    return pugi::xml_node();
+}
+
+std::string sbml_name_under(const pugi::xml_node& parent, const char* local) {
+    const std::string prefix = parent.type() == pugi::node_element ? prefix_of(parent.name()) : std::string();
+    return prefix.empty() ? std::string(local) : prefix + ":" + local;
+}
+
+std::string namespace_scope(const pugi::xml_node& node) {
+    std::set<std::string> bound;
+    std::string scope;
+    for (pugi::xml_node at = node; at; at = at.parent()) {
+        if (at.type() != pugi::node_element) {
+            continue;
+        }
+        for (const pugi::xml_attribute& attribute : at.attributes()) {
+            const char* name = attribute.name();
+            if (std::strncmp(name, "xmlns:", 6) != 0 || !bound.insert(name).second) {
+                continue;
+            }
+            std::string value = attribute.value();
+            replace_all(value, "&", "&amp;");
+            replace_all(value, "\"", "&quot;");
+            replace_all(value, "<", "&lt;");
+            scope += std::string(" ") + name + "=\"" + value + "\"";
+        }
+    }
+    return scope;
+}
+
+pugi::xml_node parse_in_scope(pugi::xml_document& document, std::string_view piece,
+                              const std::string& scope) {
+    std::string text;
+    if (scope.empty()) {
+        text.assign(piece);
+    } else {
+        text.reserve(piece.size() + scope.size() + 16);
+        text.append("<scope").append(scope).append(">").append(piece).append("</scope>");
+    }
+    if (!document.load_buffer(text.data(), text.size(), parse_options, pugi::encoding_utf8)) {
+        return pugi::xml_node();
+    }
+    const pugi::xml_node top = first_element(document);
+    return scope.empty() ? top : first_element(top);
+}
+
+std::string_view ci_id(const pugi::xml_node& ci, std::size_t* offset) {
+    const std::string_view text = ci.child_value();
+    const std::size_t begin = std::min(text.size(), text.find_first_not_of(" \t\n\r"));
+    const std::size_t end = text.find_last_not_of(" \t\n\r") + 1;
+    if (offset != nullptr) {
+        *offset = begin;
+    }
+    return text.substr(begin, end > begin ? end - begin : 0);
+}
 
 void set_header(pugi::xml_node& root) {
     root.append_attribute("xmlns") = sbml_l2v1_namespace;
@@ -34,13 +182,13 @@ void for_each_id_attribute(const pugi::xml_node& element,
         }
     };
     at(element, "id");
-    if (std::strcmp(element.name(), "species") == 0) {
+    if (is_sbml(element, "species")) {
         at(element, "compartment");
-    } else if (std::strcmp(element.name(), "compartment") == 0) {
+    } else if (is_sbml(element, "compartment")) {
         at(element, "outside");
     }
     for (const char* list : {"listOfReactants", "listOfProducts", "listOfModifiers"}) {
-        for (const pugi::xml_node& reference : element.child(list).children()) {
+        for (const pugi::xml_node& reference : sbml_child(element, list).children()) {
             if (reference.type() == pugi::node_element) {
                 at(reference, "species");
             }
@@ -48,17 +196,26 @@ void for_each_id_attribute(const pugi::xml_node& element,
     }
 }
 
-pugi::xml_node bound_parameter(const pugi::xml_node& law, const char* key) {
-    pugi::xml_node by_id;
-    pugi::xml_node by_name;
-    for (const pugi::xml_node& parameter : law.child("listOfParameters").children("parameter")) {
-        if (std::strcmp(parameter.attribute("id").value(), key) == 0) {
-            by_id = parameter;
-        } else if (std::strcmp(parameter.attribute("name").value(), key) == 0) {
-            by_name = parameter;
+std::array<pugi::xml_node, 3> bound_parameters(const pugi::xml_node& law) {
+    std::array<pugi::xml_node, 3> by_id;
+    std::array<pugi::xml_node, 3> by_name;
+    for (const pugi::xml_node& parameter : sbml_children(sbml_child(law, "listOfParameters"), "parameter")) {
+        const char* id = parameter.attribute("id").value();
+        const char* name = parameter.attribute("name").value();
+        for (int key = 0; key < 3; ++key) {
+            if (std::strcmp(id, bound_keys[key]) == 0) {
+                by_id[key] = parameter;
+            } else if (*name != '\0' && std::strcmp(name, bound_keys[key]) == 0) {
+                by_name[key] = parameter;
+            }
         }
     }
-    return by_id ? by_id : by_name;
+    for (int key = 0; key < 3; ++key) {
+        if (!by_id[key]) {
+            by_id[key] = by_name[key];
+        }
+    }
+    return by_id;
 }
 
 pugi::xml_node gene_rule_text(const pugi::xml_node& notes) {

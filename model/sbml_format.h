@@ -2,12 +2,86 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 
 // Where the file format keeps what the program reads and writes: which element and attribute is
 // which. The reader, the save and the report of what a save loses all look things up here.
+
+// Elements are told by their namespace, whatever prefix the file gives them: a prefixed name is
+// SBML's (MathML's) when its prefix is bound to an SBML (the MathML) namespace; a name without a
+// prefix is taken as it stands, as files that declare no namespace have it. Only SBML's core
+// counts as SBML: the packages of Level 3 have namespaces of their own.
+bool is_sbml(const pugi::xml_node& node, const char* local);
+bool is_mathml(const pugi::xml_node& node, const char* local);
+// Whether node is an SBML element named one of locals.
+bool is_sbml_one_of(const pugi::xml_node& node, std::initializer_list<const char*> locals);
+// The local name of an SBML element, null for any other node.
+const char* sbml_local_name(const pugi::xml_node& node);
+
+// The first SBML child of parent named local (null without), and the next SBML sibling of node so
+// named. parent may be a document: its element is its child.
+pugi::xml_node sbml_child(const pugi::xml_node& parent, const char* local);
+pugi::xml_node next_sbml_sibling(const pugi::xml_node& node, const char* local);
+
+// The SBML children of a node named local, in document order.
+class Sbml_children {
+  public:
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = pugi::xml_node;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const pugi::xml_node*;
+        using reference = const pugi::xml_node&;
+
+        iterator(pugi::xml_node node, const char* local) : node_(node), local_(local) {}
+        reference operator*() const { return node_; }
+        pointer operator->() const { return &node_; }
+        iterator& operator++() {
+            node_ = next_sbml_sibling(node_, local_);
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return node_ == other.node_; }
+        bool operator!=(const iterator& other) const { return node_ != other.node_; }
+
+      private:
+        pugi::xml_node node_;
+        const char* local_;
+    };
+    Sbml_children(const pugi::xml_node& parent, const char* local)
+        : first_(sbml_child(parent, local)), local_(local) {}
+    iterator begin() const { return iterator(first_, local_); }
+    iterator end() const { return iterator(pugi::xml_node(), local_); }
+
+  private:
+    pugi::xml_node first_;
+    const char* local_;
+};
+inline Sbml_children sbml_children(const pugi::xml_node& parent, const char* local) {
+    return Sbml_children(parent, local);
+}
+
+// The name of a new SBML element named local among the children of parent: under parent's prefix,
+// which is bound to SBML where parent is SBML's.
+std::string sbml_name_under(const pugi::xml_node& parent, const char* local);
+
+// The namespace declarations in scope for the children of node, as attributes ("xmlns:m=...") to
+// give an element that stands for node when a piece of the file below it is parsed alone.
+std::string namespace_scope(const pugi::xml_node& node);
+// Parses piece (one element of a file, as its text has it) below an element carrying scope, so that
+// its prefixes are bound as in the file; returns the element, null when it does not parse.
+pugi::xml_node parse_in_scope(pugi::xml_document& document, std::string_view piece, const std::string& scope);
+
+// The id a MathML ci names: its text without the blanks around it. offset, when given, gets where
+// the id starts in the text.
+std::string_view ci_id(const pugi::xml_node& ci, std::size_t* offset = nullptr);
 
 // The lists of records, in the order of Record_kind_index, and the name of their elements.
 extern const char* const record_list_names[3];
@@ -31,10 +105,18 @@ void set_header(pugi::xml_node& root);
 void for_each_id_attribute(const pugi::xml_node& element,
                            const std::function<void(pugi::xml_attribute&)>& visit);
 
-// The parameter of a kinetic law that holds key ("LOWER_BOUND", "UPPER_BOUND" or
-// "OBJECTIVE_COEFFICIENT"): the last whose id is key, or without one the last whose name is key
-// (some files name their bound parameters so); null without either.
-pugi::xml_node bound_parameter(const pugi::xml_node& law, const char* key);
+// The flux bounds and the objective coefficient, held by parameters of a reaction's kinetic law.
+enum Bound_key : int {
+    bound_lower = 0,
+    bound_upper = 1,
+    bound_objective = 2,
+};
+// "LOWER_BOUND", "UPPER_BOUND", "OBJECTIVE_COEFFICIENT", by Bound_key.
+extern const char* const bound_keys[3];
+// The parameters of a kinetic law that hold them, by Bound_key: for each key the last parameter
+// whose id is the key, or without one the last whose name is the key (some files name their bound
+// parameters so); null where there is neither.
+std::array<pugi::xml_node, 3> bound_parameters(const pugi::xml_node& law);
 
 // The text node of notes that holds the gene rule: the first direct text when it holds a gene key,
 // otherwise the first text in document order that does (such as an XHTML paragraph); null without.

@@ -3,6 +3,7 @@
 #include "model/kept_references.h"
 #include "model/record_fields.h"
 #include "model/save_losses.h"
+#include "model/sbml_format.h"
 #include "model/sbml_text.h"
 #include "model/xml_tree.h"
 
@@ -13,6 +14,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -94,8 +96,7 @@ bool read_file(const std::string& path, std::string& text) {
 // Reads the references of one side; a species named twice counts with the sum of its coefficients.
 void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
                      bool reactants, std::map<std::string, double>& into, std::set<std::string>& unread) {
-    for (pugi::xml_node reference = list.child("speciesReference"); reference;
-         reference = reference.next_sibling("speciesReference")) {
+    for (const pugi::xml_node& reference : sbml_children(list, "speciesReference")) {
         const pugi::xml_attribute species = reference.attribute("species");
         if (!species) {
             std::printf("\n\n Warning! In FBA_model::load could not load reactant species!\n\n");
@@ -131,30 +132,11 @@ void read_references(const pugi::xml_node& list, const std::string& reaction_id,
 }
 
 void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
-    const pugi::xml_node list = reaction_node.child("kineticLaw").child("listOfParameters");
-    if (!list) {
-        return;
-    }
-    // As bound_parameter finds them, in one pass.
-    const char* const keys[3] = {"LOWER_BOUND", "UPPER_BOUND", "OBJECTIVE_COEFFICIENT"};
-    pugi::xml_node by_id[3];
-    pugi::xml_node by_name[3];
-    for (const pugi::xml_node& parameter : list.children("parameter")) {
-        const char* id = parameter.attribute("id").value();
-        const char* name = parameter.attribute("name").value();
-        for (int i = 0; i < 3; ++i) {
-            if (std::strcmp(id, keys[i]) == 0) {
-                by_id[i] = parameter;
-            } else if (*name != '\0' && std::strcmp(name, keys[i]) == 0) {
-                by_name[i] = parameter;
-            }
-        }
-    }
-    double* const fields[3] = {&reaction.lower_bound, &reaction.upper_bound, &reaction.objective_coefficient};
-    for (int i = 0; i < 3; ++i) {
-        const pugi::xml_node parameter = by_id[i] ? by_id[i] : by_name[i];
-        *fields[i] = read_number(parameter.attribute("value").value());
-    }
+    const std::array<pugi::xml_node, 3> parameters =
+        bound_parameters(sbml_child(reaction_node, "kineticLaw"));
+    reaction.lower_bound = read_number(parameters[bound_lower].attribute("value").value());
+    reaction.upper_bound = read_number(parameters[bound_upper].attribute("value").value());
+    reaction.objective_coefficient = read_number(parameters[bound_objective].attribute("value").value());
 }
 
 // What read_list's callbacks return besides an error.
@@ -166,7 +148,7 @@ const int read_taken = 1;
 template <typename Read>
 int read_list(const pugi::xml_node& model_node, const char* list_name, const char* item_name, int kind,
               File_reading& reading, Read read) {
-    const pugi::xml_node list = model_node.child(list_name);
+    const pugi::xml_node list = sbml_child(model_node, list_name);
     reading.lists[kind] = list;
     std::size_t index = 0;
     for (const pugi::xml_node& node : list.children()) {
@@ -174,7 +156,7 @@ int read_list(const pugi::xml_node& model_node, const char* list_name, const cha
             continue;
         }
         const std::size_t at = index++;
-        if (std::strcmp(node.name(), item_name) != 0) {
+        if (!is_sbml(node, item_name)) {
             continue;
         }
         const int result = read(node);
@@ -284,15 +266,15 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::st
     // SBML Level 2 reactions are reversible unless they say otherwise.
     const pugi::xml_attribute reversible = node.attribute("reversible");
     reaction.reversible = !reversible || is_true(reversible.value());
-    if (const pugi::xml_node notes = node.child("notes")) {
+    if (const pugi::xml_node notes = sbml_child(node, "notes")) {
         // The program's own files hold the rule as direct text, most other tools in an XHTML
         // paragraph.
         read_notes_genes(notes, reaction.genes);
     }
-    if (const pugi::xml_node reactants = node.child("listOfReactants")) {
+    if (const pugi::xml_node reactants = sbml_child(node, "listOfReactants")) {
         read_references(reactants, id, model, true, reaction.reactants, unread);
     }
-    if (const pugi::xml_node products = node.child("listOfProducts")) {
+    if (const pugi::xml_node products = sbml_child(node, "listOfProducts")) {
         read_references(products, id, model, false, reaction.products, unread);
     }
     read_parameters(node, reaction);
@@ -303,7 +285,8 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::st
 // Gives each record read its element as kept.
 template <typename Record>
 void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_element>& elements,
-                 const std::vector<Kept_place>& places, Kept_file& file, Keep_scope scope) {
+                 const std::vector<Kept_place>& places, Kept_file& file, Keep_scope scope,
+                 Math_names& names) {
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const std::string id = elements[i].node.attribute("id").value();
         Record& record = records.at(id);
@@ -317,7 +300,12 @@ void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_
         kept->id = id;
         kept->fields = field_key(record);
         if (std::is_same<Record, Reaction>::value) {
-            collect_reaction_references(elements[i].node, kept->refs, file.other_ids);
+            collect_reaction_references(elements[i].node, kept->refs, file.other_ids, names);
+            const std::array<pugi::xml_node, 3> bounds =
+                bound_parameters(sbml_child(elements[i].node, "kineticLaw"));
+            for (int key = 0; key < 3; ++key) {
+                kept->bounds |= bounds[key] ? 1u << key : 0u;
+            }
         }
         record.kept = std::move(kept);
     }
@@ -354,8 +342,8 @@ int read_model(const std::string& path, FBA_model& model) {
     }
     text.resize(length);
 
-    const pugi::xml_node sbml = document.child("sbml");
-    const pugi::xml_node model_node = sbml.child("model");
+    const pugi::xml_node sbml = sbml_child(document, "sbml");
+    const pugi::xml_node model_node = sbml_child(sbml, "model");
     if (!sbml) {
         print_error("\n\n FBA_model::load content error. No SBML branch found in the file!!!!\n\n");
         return load_no_model;
@@ -374,14 +362,14 @@ int read_model(const std::string& path, FBA_model& model) {
     const pugi::xml_attribute id = model_node.attribute("id");
     model.model_id = id ? id.value() : "nan";
     const pugi::xml_attribute unit =
-        model_node.child("listOfUnitDefinitions").child("unitDefinition").attribute("id");
+        sbml_child(sbml_child(model_node, "listOfUnitDefinitions"), "unitDefinition").attribute("id");
     model.flux_unit = unit ? unit.value() : "nan";
 
     File_reading reading;
     std::set<std::string> unread; // ids the records name that no record has
     int result = read_list(model_node, "listOfCompartments", "compartment", kind_compartment, reading,
                            [&model](const pugi::xml_node& node) { return read_compartment(node, model); });
-    if (result == load_ok && !model_node.child("listOfSpecies")) {
+    if (result == load_ok && !sbml_child(model_node, "listOfSpecies")) {
         print_error("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
         result = load_bad_records;
     }
@@ -389,7 +377,7 @@ int read_model(const std::string& path, FBA_model& model) {
         result = read_list(model_node, "listOfSpecies", "species", kind_species, reading,
                            [&](const pugi::xml_node& node) { return read_species(node, model, unread); });
     }
-    if (result == load_ok && !model_node.child("listOfReactions")) {
+    if (result == load_ok && !sbml_child(model_node, "listOfReactions")) {
         print_error("\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
         result = load_no_reactions;
     }
@@ -403,16 +391,18 @@ int read_model(const std::string& path, FBA_model& model) {
 
     const Keep_scope scope = keep_scope_of(sbml);
     std::vector<Kept_place> places[3];
-    if (std::shared_ptr<Kept_file> kept = keep_file(shared_text, document, scope, reading, places)) {
+    Math_names names;
+    if (std::shared_ptr<Kept_file> kept = keep_file(shared_text, document, scope, reading, places, names)) {
         if (scope != Keep_scope::everything) {
             kept->losses = describe_losses(sbml);
         }
         collect_other_ids(model_node, kept->other_ids);
         kept->named_ids = std::move(unread);
         attach_kept(model.compartments, reading.elements[kind_compartment], places[kind_compartment], *kept,
-                    scope);
-        attach_kept(model.species, reading.elements[kind_species], places[kind_species], *kept, scope);
-        attach_kept(model.reactions, reading.elements[kind_reaction], places[kind_reaction], *kept, scope);
+                    scope, names);
+        attach_kept(model.species, reading.elements[kind_species], places[kind_species], *kept, scope, names);
+        attach_kept(model.reactions, reading.elements[kind_reaction], places[kind_reaction], *kept, scope,
+                    names);
         for (const auto& entry : model.reactions) {
             if (entry.second.kept) {
                 kept->named_ids.insert(entry.second.kept->refs.begin(), entry.second.kept->refs.end());
@@ -423,6 +413,14 @@ int read_model(const std::string& path, FBA_model& model) {
                 kept->named_ids.insert(item.refs.begin(), item.refs.end());
             }
         }
+        kept->named_ids.insert(names.local.begin(), names.local.end());
+        for (const std::string& id : kept->named_ids) {
+            if (model.compartments.count(id) == 0 && model.species.count(id) == 0 &&
+                model.reactions.count(id) == 0) {
+                kept->unbound_ids.insert(id);
+            }
+        }
+        kept->math_ids = std::move(names.math);
         model.kept = std::move(kept);
     }
     return load_ok;

@@ -2,6 +2,7 @@
 #include "model/fba_model.h"
 #include "model/record_writer.h"
 #include "model/save_edits.h"
+#include "model/save_warnings.h"
 #include "model/sbml_format.h"
 #include "model/sbml_text.h"
 
@@ -122,6 +123,11 @@ int FBA_model::save_sbml(const std::string& path, std::vector<std::string>* warn
         std::printf("\n Warning! In FBA_model::save_sbml %s holds text that is not valid XML 1.0 in UTF-8! "
                     "Written with U+FFFD for each bad character (%s).\n",
                     texts.first_changed().c_str(), escapes.c_str());
+    }
+    // A kept file loses its list of compartments once edits empty it; a new file always has one.
+    const bool writes_compartments = !(kept && kept->text);
+    for (std::string& line : invalid_content_warnings(*this, writes_compartments)) {
+        dangling.push_back(std::move(line));
     }
     for (const std::string& line : dangling) {
         std::printf("\n Warning! In FBA_model::save_sbml %s!\n", line.c_str());

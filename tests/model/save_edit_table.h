@@ -20,6 +20,7 @@ struct Expected {
     std::set<std::string> removed;
     std::set<std::string> changed;
     bool dangling = false; // math is left naming an id the edit took away: the save warns
+    bool warns = false;    // the edit leaves what SBML does not allow: the save warns
     bool valid = true;     // false: libSBML finds errors the edit is known to make
 
     void merge(const Expected& other) {
@@ -27,6 +28,7 @@ struct Expected {
         removed.insert(other.removed.begin(), other.removed.end());
         changed.insert(other.changed.begin(), other.changed.end());
         dangling = dangling || other.dangling;
+        warns = warns || other.warns;
         valid = valid && other.valid;
     }
 
@@ -179,6 +181,7 @@ inline std::vector<Edit_row> edit_rows() {
              Expected expected{{}, {"compartment " + t.compartment}, inside(m, t.compartment)};
              // Its species are left without a compartment.
              expected.valid = false;
+             expected.warns = true;
              return expected;
          }},
         {"added species and reaction",

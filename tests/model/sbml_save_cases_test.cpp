@@ -104,7 +104,7 @@ TEST_P(SbmlSaveEdits, OnlyTheTouchedRecordsDiffer) {
         const Save save = save_model(model, saved);
         ASSERT_EQ(save.result, 0);
         expect_changes(record_changes(original, saved), expected);
-        EXPECT_EQ(!save.warnings.empty(), expected.dangling) << joined(save.warnings);
+        EXPECT_EQ(!save.warnings.empty(), expected.dangling || expected.warns) << joined(save.warnings);
 
         undo_all(model);
         const Save again = save_model(model, undone);

@@ -102,6 +102,7 @@ TEST(SbmlSaveFaults, BoundsAreWrittenOnlyWhereReadOrSet) {
         const char* name;
         std::function<void(FBA_model&)> edit;
         std::set<std::string> without_bounds; // reactions saved with neither bound parameter
+        std::set<std::string> upper_only = {}; // reactions saved with an upper bound alone
     };
     const std::set<std::string> unbounded{"R_no_law", "R_local"};
     const std::vector<Row> rows{
@@ -110,9 +111,11 @@ TEST(SbmlSaveFaults, BoundsAreWrittenOnlyWhereReadOrSet) {
         {"name of R_local", edit_reaction("R_local", new_reaction_name), unbounded},
         {"name of R_closed", edit_reaction("R_closed", new_reaction_name), unbounded},
         {"name of R_named", edit_reaction("R_named", new_reaction_name), unbounded},
+        // The lower bound the file did not give stays unwritten, so other tools keep their default.
         {"upper bound of R_no_law",
          edit_reaction("R_no_law", [](Reaction& r) { r.upper_bound = 500.0; }),
-         {"R_local"}},
+         {"R_local"},
+         {"R_no_law"}},
         {"lower bound of R_named", edit_reaction("R_named", [](Reaction& r) { r.lower_bound = -500.0; }),
          unbounded},
         {"new reaction",
@@ -141,6 +144,12 @@ TEST(SbmlSaveFaults, BoundsAreWrittenOnlyWhereReadOrSet) {
             const std::size_t upper = bound_parameters(reaction, "UPPER_BOUND").size();
             if (row.without_bounds.count(entry.first) != 0) {
                 EXPECT_EQ(lower + upper, 0u);
+                continue;
+            }
+            if (row.upper_only.count(entry.first) != 0) {
+                EXPECT_EQ(lower, 0u);
+                EXPECT_EQ(upper, 1u);
+                EXPECT_EQ(again.reactions.at(entry.first).upper_bound, entry.second.upper_bound);
                 continue;
             }
             // One of each, never a second pair beside the file's own.
