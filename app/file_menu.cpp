@@ -50,6 +50,23 @@ void new_model(Vistrel& v) {
     v.redraw = true;
 }
 
+// The entries that replace or end the model and so drop its unsaved changes.
+bool leaving_entry(int entry, Leaving* leaving) {
+    switch (entry) {
+    case file_new:
+        *leaving = Leaving::new_model;
+        return true;
+    case file_open:
+        *leaving = Leaving::open_model;
+        return true;
+    case file_quit:
+        *leaving = Leaving::quit;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void open_model(Vistrel& v, const std::string& path) {
     leave_module_view(v);
     const int loaded = v.run_job([&v, &path] { return v.load_model(path); });
@@ -96,9 +113,7 @@ void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice) {
         }
         break;
     case file_quit:
-        if (confirm_quit(v)) {
-            v.window.quit = true;
-        }
+        v.window.quit = true;
         break;
     default:
         break;
@@ -110,6 +125,11 @@ void Vistrel::on_file_menu(Vistrel* owner, int id, std::string*) {
         return;
     }
     Vistrel& v = *owner;
+    // Asked before Open's chooser: after "Cancel" no chooser opens.
+    Leaving leaving = Leaving::quit;
+    if (leaving_entry(id, &leaving) && !confirm_leaving(v, leaving)) {
+        return;
+    }
     Chooser_choice choice;
     if (file_chooser_title(id) != nullptr) {
         choice = v.choose_file(id);
@@ -132,14 +152,14 @@ int save_model_asking(Vistrel& v, const std::string& file) {
     return save_written;
 }
 
-bool confirm_quit(Vistrel& v) {
+bool confirm_leaving(Vistrel& v, Leaving leaving) {
     if (!v.model || !v.model->has_unsaved_changes()) {
         return true;
     }
-    switch (quit_step(v.ask(quit_question, quit_labels()))) {
-    case Quit_step::quit:
+    switch (unsaved_step(v.ask(unsaved_question(leaving), unsaved_labels(leaving)))) {
+    case Unsaved_step::leave:
         return true;
-    case Quit_step::save_then_quit: {
+    case Unsaved_step::save_then_leave: {
         std::string file = v.window.model_file;
         if (file.empty()) {
             const Chooser_choice choice = v.choose_file(file_save_as);
@@ -150,7 +170,7 @@ bool confirm_quit(Vistrel& v) {
         }
         return save_model_asking(v, file) == save_written;
     }
-    case Quit_step::stay:
+    case Unsaved_step::stay:
     default:
         return false;
     }
@@ -195,14 +215,23 @@ void Vistrel::tell(const std::string& message) {
     }
 }
 
+void Vistrel::tell_later(const std::string& message) {
+    if (!message.empty()) {
+        window.pending_messages.push_back(message);
+    }
+}
+
 void Vistrel::show_pending_message() {
     // Kept while there is nobody to tell yet: the window is not up.
-    if (window.pending_message.empty() || (!window.show_message && window.display == nullptr)) {
+    if (window.pending_messages.empty() || (!window.show_message && window.display == nullptr)) {
         return;
     }
-    const std::string message = std::move(window.pending_message);
-    window.pending_message.clear();
-    tell(message);
+    // Taken before the first box: each message is shown once.
+    const std::vector<std::string> messages = std::move(window.pending_messages);
+    window.pending_messages.clear();
+    for (const std::string& message : messages) {
+        tell(message);
+    }
 }
 
 std::string save_failure_message(const std::string& file_name, int error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/save_questions.h"
 #include "gui/file_chooser.h"
 
 #include <string>
@@ -23,7 +24,8 @@ enum File_entry : int {
 const char* file_chooser_title(int entry);
 
 // Carries out a "File" entry with the chooser's answer (read only by the entries that ask for a
-// name), so the commands run without a window.
+// name), so the commands run without a window. It asks nothing before New, Open or Quit drop
+// unsaved changes: the menu's callback asks first (confirm_leaving).
 void run_file_entry(Vistrel& v, int entry, const Chooser_choice& choice);
 
 // What a save that may ask first came to.
@@ -36,10 +38,10 @@ enum Save_outcome : int {
 // File > Save and Save as under `file`: asks first when the save drops parts of the model's file.
 int save_model_asking(Vistrel& v, const std::string& file);
 
-// File > Quit and the window's close: with changes since the last load or save asks first, and on
-// "Save" saves as File > Save does (through the Save-as chooser while the model has no file name).
-// True when the program may end.
-bool confirm_quit(Vistrel& v);
+// Before File > New, Open (ahead of its chooser), Quit and the window's close: with changes since
+// the last load or save asks first, and on "Save" saves as File > Save does (through the Save-as
+// chooser while the model has no file name). True when the model may be dropped.
+bool confirm_leaving(Vistrel& v, Leaving leaving);
 
 // What a save tells the user, a line each: why it failed (errno `error`), else the writer's warnings.
 std::vector<std::string> save_report(const std::string& file_name, int result, int error,

@@ -20,6 +20,12 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         Vistrel vistrel(line.file, line.options, 0.9, 0.9);
+        // After the load: the console and the boxes tell things in the same order.
+        for (const std::string& argument : line.unused) {
+            const std::string warning = unused_argument_warning(argument);
+            std::printf("\n %s\n", warning.c_str());
+            vistrel.tell_later(warning);
+        }
         if (vistrel.window.failed) {
             status = 1; // its line is on standard error; without the window nothing can run
         } else {

@@ -50,7 +50,7 @@ int Vistrel::load_model(std::string file_name) {
     auto loaded = std::make_unique<FBA_model>();
     std::string why;
     if (loaded->load(file_name, &why) != load_ok) {
-        window.pending_message = why;
+        tell_later(why);
         return 1;
     }
     reset_model();

@@ -160,7 +160,7 @@ bool Vistrel::run_turn(const ALLEGRO_EVENT& event, Run_state& run) {
     const bool species_selected = selection.selected >= network.reaction_count;
     const bool typing = layout != nullptr && layout->text_input_focused();
     const Event_route route = route_event(event, species_selected, typing, run.input);
-    if (route.close && confirm_quit(*this)) {
+    if (route.close && confirm_leaving(*this, Leaving::quit)) {
         return false;
     }
     if (route.resize) {

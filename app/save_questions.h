@@ -4,8 +4,9 @@
 #include <vector>
 
 // The questions put to the user before a save that drops parts of the model's file and before an
-// end that would lose changes, and what each answer leads to. Answers are those of the message
-// box: the index of the button (0 is the rightmost), 1 after Enter, -1 after Escape or closing it.
+// end, a new model or an open that would lose changes, and what each answer leads to. Answers are
+// those of the message box: the index of the button (0 is the rightmost), 1 after Enter, -1 after
+// Escape or closing it.
 
 // The buttons asking before a save that cannot keep all of the file: "Cancel", "Save".
 const std::vector<std::string>& losses_labels();
@@ -15,14 +16,21 @@ bool save_asks_first(const std::string& losses, bool losses_confirmed);
 // Whether the answer lets the save go on; anything but "Save" writes nothing.
 bool save_confirmed(int answer);
 
-// The question before an end with unsaved changes, and its buttons: "Cancel", "Save", "Quit
-// without saving".
-extern const char* const quit_question;
-const std::vector<std::string>& quit_labels();
-
-enum class Quit_step {
-    stay,           // the program goes on, nothing changed
-    save_then_quit, // save as File > Save does; end only when that save is written
-    quit,           // end without saving
+// What would drop the model's unsaved changes: the program's end, File > New, File > Open.
+enum class Leaving {
+    quit,
+    new_model,
+    open_model,
 };
-Quit_step quit_step(int answer);
+
+// The question put before it while the model has unsaved changes, and its buttons: "Cancel", "Save"
+// and one that goes on without saving ("Quit without saving" at the end, else "Discard changes").
+const char* unsaved_question(Leaving leaving);
+const std::vector<std::string>& unsaved_labels(Leaving leaving);
+
+enum class Unsaved_step {
+    stay,            // nothing changes: the model, its history and its file name stay
+    save_then_leave, // save as File > Save does; go on only when that save is written
+    leave,           // go on without saving
+};
+Unsaved_step unsaved_step(int answer);

@@ -2,19 +2,25 @@
 
 Command_line parse_command_line(const std::vector<std::string>& args) {
     Command_line line;
-    if (args.size() < 2) {
-        return line;
-    }
-    std::size_t end = args.size();
-    const std::string& last = args.back();
-    if (last.empty() || last[0] != '-') {
-        line.file = last;
-        --end;
-    }
-    for (std::size_t i = 1; i < end; ++i) {
-        line.options.insert(args[i]);
+    bool have_file = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!arg.empty() && arg[0] == '-') {
+            line.options.insert(arg);
+            continue;
+        }
+        if (have_file) {
+            line.unused.push_back(line.file);
+        }
+        line.file = arg;
+        have_file = true;
     }
     return line;
+}
+
+std::string unused_argument_warning(const std::string& argument) {
+    return "Warning! quillmap could not use the argument \"" + argument +
+           "\": only the last file name given is opened.";
 }
 
 std::string title_after_load(const std::string& application_title, const std::string& file) {

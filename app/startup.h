@@ -4,15 +4,20 @@
 #include <string>
 #include <vector>
 
-// The model file (empty for none) and every other argument, known option or not.
+// The model file (empty for none), the options, known or not, and the file names left unused.
 struct Command_line {
     std::string file;
     std::set<std::string> options;
+    std::vector<std::string> unused; // in the order given
 };
 
-// The last argument is the model file unless it begins with "-"; so the file must come last.
+// An argument that begins with "-" is an option wherever it stands; the model file is the last
+// argument that does not (an empty one counts, and opens nothing); the others are unused.
 // `args` starts with the program name.
 Command_line parse_command_line(const std::vector<std::string>& args);
+
+// What the user is told of an unused argument, on the console and in a box.
+std::string unused_argument_warning(const std::string& argument);
 
 // Window titles: a load names the application first, the run loop later names the file first, or
 // only the application when there is no file.

@@ -185,6 +185,8 @@ class Vistrel {
     Chooser_choice choose_file(int entry);
     // A message in a box with "OK"; nothing without a window.
     void tell(const std::string& message);
-    // Tells window.pending_message once there is a window to show it over.
+    // Keeps the message for show_pending_message, after those kept before it; nothing for an empty one.
+    void tell_later(const std::string& message);
+    // Tells each of window.pending_messages, in its own box, once there is a window to show them over.
     void show_pending_message();
 };

@@ -40,9 +40,9 @@ struct Window_state {
     std::string pending_title;
     // A long job runs, maybe on the worker: what it leaves for the widgets waits for its end.
     bool job_running = false;
-    // A failed load's line, shown on the main thread once the window is up: the load may run on the
-    // worker or before the window exists.
-    std::string pending_message;
+    // Messages to show on the main thread once the window is up, oldest first: a failed load's line
+    // (the load may run on the worker or before the window exists), the start's unused arguments.
+    std::vector<std::string> pending_messages;
     // Puts a message before the user; unset, the program's message box over the main window (none
     // without a window). Tests watch the messages through it.
     std::function<void(const std::string& message)> show_message;

@@ -1,5 +1,6 @@
-// Start-up of the real program against an X server that drops its first connection, as a server
-// does when it resets at the moment its last other client leaves.
+// Start-up of the real program: against an X server that drops its first connection, as a server
+// does when it resets at the moment its last other client leaves, and with options after the
+// model's name or more than one file name.
 #include "app/e2e_driver.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -126,4 +128,88 @@ TEST(EndToEndStart, OpensItsWindowWhenTheServerDropsTheFirstConnection) {
     ASSERT_TRUE(p.wait_for_exit(e2e::patience));
     EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << p.err();
     EXPECT_EQ(p.err(), "");
+}
+
+namespace {
+
+// Escape in a message box once it is drawn (its queue then hears the keyboard), again while it stays
+// open; true once it is gone.
+bool escape_box(unsigned long box, const std::string& scratch) {
+    const auto drawn = [](const e2e::Image& image) {
+        return image.width > 1 && e2e::near_colour(image.at(1, 1), 255, 255, 255);
+    };
+    if (!drawn(e2e::wait_for_image(box, scratch, drawn, e2e::patience))) {
+        return false;
+    }
+    const std::string id = std::to_string(box);
+    return e2e::wait_until(
+        [&] {
+            e2e::command_output("xdotool windowfocus --sync " + id + " 2>/dev/null && xdotool key Escape");
+            return e2e::wait_for_window_gone("^Warning$", 5s);
+        },
+        e2e::patience);
+}
+
+int count_of(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+class StartArgumentsEndToEnd : public e2e::On_own_server {
+  protected:
+    // The network drawn (reactions in bright green): the layout after the load has ended, so no box
+    // stood before it; then the window closed and the program ended well.
+    void draw_and_close(e2e::Process& p, unsigned long window, const std::string& folder) {
+        const e2e::Image shot =
+            e2e::wait_for_colour(window, folder + "/shot.xwd", 0, 255, 0, 20, e2e::patience);
+        ASSERT_GE(e2e::count_colour(shot, 0, 255, 0), 20) << p.out();
+        ASSERT_TRUE(e2e::request_close(window));
+        ASSERT_TRUE(p.wait_for_exit(e2e::patience)) << "the program did not end after its window was closed";
+        EXPECT_TRUE(WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0) << p.err();
+    }
+};
+
+// An option after the model's name is read as one: the model opens and "-time" prints the check's
+// timings, with nothing to warn of.
+TEST_F(StartArgumentsEndToEnd, AnOptionAfterTheModelIsRead) {
+    const e2e::Run_folder run("e2e_option_after");
+    e2e::Process p;
+    e2e::start(p, program, {"examples/example_network.xml", "-time"}, run.path, "option_after");
+    const unsigned long window =
+        e2e::find_window("^Quillmap 2.0 - examples/example_network.xml$", e2e::patience);
+    ASSERT_NE(window, 0u) << p.out() << p.err();
+    ASSERT_NO_FATAL_FAILURE(draw_and_close(p, window, run.path));
+    const std::string out = p.out();
+    EXPECT_EQ(count_of(out, "Opened Model:"), 1) << out;
+    EXPECT_NE(out.find("Consistency checking took"), std::string::npos) << out;
+    EXPECT_EQ(out.find("could not use"), std::string::npos) << out;
+    EXPECT_EQ(p.err(), "");
+}
+
+// Of two file names the last opens; the first is named on the console and in a box over the window.
+TEST_F(StartArgumentsEndToEnd, OfTwoFileNamesTheLastOpensAndTheOtherIsNamed) {
+    const e2e::Run_folder run("e2e_two_files");
+    const std::string model = e2e::read_file(std::string(QM_SOURCE_DIR) + "/examples/example_network.xml");
+    for (const char* name : {"/a.xml", "/b.xml"}) {
+        std::ofstream(run.path + name) << model;
+    }
+    e2e::Process p;
+    e2e::start(p, program, {"a.xml", "b.xml"}, run.path, "two_files");
+    const unsigned long window = e2e::find_window("^Quillmap 2.0 - b.xml$", e2e::patience);
+    ASSERT_NE(window, 0u) << p.out() << p.err();
+    const unsigned long box = e2e::find_window("^Warning$", e2e::patience);
+    ASSERT_NE(box, 0u) << "no box named the unused argument";
+    EXPECT_EQ(count_of(p.out(),
+                       "\n Warning! quillmap could not use the argument \"a.xml\": only the last file "
+                       "name given is opened.\n"),
+              1)
+        << p.out();
+    ASSERT_TRUE(escape_box(box, run.path + "/box.xwd")) << "the box stayed open";
+    ASSERT_NO_FATAL_FAILURE(draw_and_close(p, window, run.path));
+    EXPECT_EQ(count_of(p.out(), "Opened Model:"), 1);
 }

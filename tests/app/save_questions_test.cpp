@@ -5,12 +5,14 @@
 #include "app/file_menu.h"
 #include "app/run_loop_rules.h"
 #include "app/save_questions.h"
+#include "app/startup.h"
 #include "app/vistrel.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,8 @@ class Asked : public In_temporary_folder {
     std::vector<Question> questions;   // as asked
     std::vector<std::string> messages; // as shown
     std::vector<int> choosers;         // the entries whose chooser was opened
-    Chooser_choice chosen;             // what every chooser answers
+    Chooser_choice chosen;             // what the save choosers answer
+    Chooser_choice to_open;            // what Open's chooser answers
     std::string console;
 
     void SetUp() override {
@@ -50,13 +53,19 @@ class Asked : public In_temporary_folder {
         v.window.show_message = [this](const std::string& message) { messages.push_back(message); };
         v.window.choose_file = [this](int entry) {
             choosers.push_back(entry);
-            return chosen;
+            return entry == file_open ? to_open : chosen;
         };
     }
 
     void entry(int id, const Chooser_choice& choice = Chooser_choice()) {
         testing::internal::CaptureStdout();
         run_file_entry(v, id, choice);
+        console = testing::internal::GetCapturedStdout();
+    }
+    // The entry as the menu runs it: its question, its chooser, then the entry.
+    void menu(int id) {
+        testing::internal::CaptureStdout();
+        Vistrel::on_file_menu(&v, id, nullptr);
         console = testing::internal::GetCapturedStdout();
     }
     // A copy in the test's folder: saves write over the model's own file.
@@ -70,9 +79,28 @@ class Asked : public In_temporary_folder {
         std::string reply;
         Vistrel::on_purge_menu(&v, 0, &reply);
     }
+    // Whether Quit, New or Open went on: the program ends, the model is a new one, other.xml is open.
+    bool went_on(int id) const {
+        return id == file_quit  ? v.window.quit
+               : id == file_new ? v.model->is_empty()
+                                : v.window.model_file == path("other.xml");
+    }
 };
 
-const Question quit_box{quit_question, {"Cancel", "Save", "Quit without saving"}};
+const std::string not_saved = "The model has changes that are not saved. Save them before ";
+const Question quit_box{not_saved + "quitting?", {"Cancel", "Save", "Quit without saving"}};
+
+// The entries that drop the model, and what each asks while it has unsaved changes.
+struct Leaving_entry {
+    const char* name;
+    int id;
+    Question box;
+};
+const Leaving_entry leaving_entries[] = {
+    {"File > Quit", file_quit, quit_box},
+    {"File > New", file_new, {not_saved + "starting a new model?", {"Cancel", "Save", "Discard changes"}}},
+    {"File > Open", file_open, {not_saved + "opening another model?", {"Cancel", "Save", "Discard changes"}}},
+};
 
 bool same(const Question& a, const Question& b) {
     return a.text == b.text && a.labels == b.labels;
@@ -82,21 +110,32 @@ bool same(const Question& a, const Question& b) {
 
 TEST(SaveQuestions, AnswersAndWhenToAsk) {
     EXPECT_EQ(losses_labels(), (std::vector<std::string>{"Cancel", "Save"}));
-    EXPECT_EQ(quit_labels(), (std::vector<std::string>{"Cancel", "Save", "Quit without saving"}));
+    const struct {
+        Leaving leaving;
+        Question box;
+    } boxes[] = {
+        {Leaving::quit, leaving_entries[0].box},
+        {Leaving::new_model, leaving_entries[1].box},
+        {Leaving::open_model, leaving_entries[2].box},
+    };
+    for (const auto& b : boxes) {
+        EXPECT_EQ(unsaved_question(b.leaving), b.box.text);
+        EXPECT_EQ(unsaved_labels(b.leaving), b.box.labels);
+    }
     struct Case {
         int answer;
         bool saves;
-        Quit_step quit;
+        Unsaved_step step;
     };
     // -1 is Escape or the box closed; Enter answers 1.
-    const Case cases[] = {{-1, false, Quit_step::stay},
-                          {0, false, Quit_step::stay},
-                          {1, true, Quit_step::save_then_quit},
-                          {2, false, Quit_step::quit}};
+    const Case cases[] = {{-1, false, Unsaved_step::stay},
+                          {0, false, Unsaved_step::stay},
+                          {1, true, Unsaved_step::save_then_leave},
+                          {2, false, Unsaved_step::leave}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(save_confirmed(c.answer), c.saves);
-        EXPECT_EQ(quit_step(c.answer), c.quit);
+        EXPECT_EQ(unsaved_step(c.answer), c.step);
     }
     EXPECT_TRUE(save_asks_first("Not kept: fbc:charge", false));
     EXPECT_FALSE(save_asks_first("Not kept: fbc:charge", true));
@@ -174,74 +213,110 @@ TEST_F(Asked, SavesThatKeepEverythingOrWriteNothingAskNothing) {
     EXPECT_TRUE(choosers.empty());
 }
 
-// File > Quit with changes since the last load or save asks first; each answer does what it says.
-TEST_F(Asked, QuitWithChangesAsksFirst) {
+// File > Quit, New and Open with changes since the last load or save ask first, Open before its
+// chooser; each answer does what it says. One that stays keeps the model, its history and its name.
+TEST_F(Asked, LeavingWithChangesAsksFirst) {
     struct Case {
         const char* name;
         std::deque<int> answers;
         const char* file;    // the model's file name, "" for none
         const char* chooser; // what the Save-as chooser answers: a name, "" for Cancel
-        bool quits;
+        bool goes_on;
         bool written;
     };
     const Case cases[] = {
         {"Cancel", {0}, "model.xml", "", false, false},
         {"Escape", {-1}, "model.xml", "", false, false},
-        {"Quit without saving", {2}, "model.xml", "", true, false},
+        {"without saving", {2}, "model.xml", "", true, false},
         {"Save", {1}, "model.xml", "", true, true},
         {"Enter saves", {1}, "model.xml", "", true, true},
         {"Save that fails", {1}, "missing/model.xml", "", false, false},
         {"Save without a name, a name chosen", {1}, "", "model.xml", true, true},
         {"Save without a name, the chooser cancelled", {1}, "", "", false, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        open_copy(example, "model.xml");
-        const std::string original = read_file(path("model.xml"));
-        purge_boundary();
-        ASSERT_TRUE(v.model->has_unsaved_changes());
-        v.window.model_file = *c.file ? path(c.file) : "";
-        chosen = *c.chooser ? Chooser_choice{Chooser_action::save, path(c.chooser)} : Chooser_choice();
-        questions.clear();
-        messages.clear();
-        choosers.clear();
-        answers = c.answers;
-        v.window.quit = false;
+    write_file(path("other.xml"), read_file(example));
+    to_open = {Chooser_action::open, path("other.xml")};
+    for (const Leaving_entry& e : leaving_entries) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            open_copy(example, "model.xml");
+            const std::string original = read_file(path("model.xml"));
+            purge_boundary();
+            ASSERT_TRUE(v.model->has_unsaved_changes());
+            const std::string file = *c.file ? path(c.file) : "";
+            v.window.model_file = file;
+            chosen = *c.chooser ? Chooser_choice{Chooser_action::save, path(c.chooser)} : Chooser_choice();
+            questions.clear();
+            messages.clear();
+            choosers.clear();
+            answers = c.answers;
+            v.window.quit = false;
 
-        entry(file_quit);
-        ASSERT_EQ(questions.size(), 1u);
-        EXPECT_TRUE(same(questions[0], quit_box));
-        EXPECT_EQ(v.window.quit, c.quits);
-        EXPECT_EQ(choosers, *c.file ? std::vector<int>{} : std::vector<int>{file_save_as});
-        const std::string now = read_file(path("model.xml"));
-        EXPECT_EQ(now != original, c.written);
-        if (c.written) {
-            EXPECT_EQ(now.find("M_glc_b"), std::string::npos);
+            menu(e.id);
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_TRUE(same(questions[0], e.box)) << questions[0].text;
+            EXPECT_EQ(went_on(e.id), c.goes_on);
+            std::vector<int> expected_choosers;
+            if (!*c.file && c.answers.front() == 1) {
+                expected_choosers.push_back(file_save_as);
+            }
+            if (e.id == file_open && c.goes_on) {
+                expected_choosers.push_back(file_open);
+            }
+            EXPECT_EQ(choosers, expected_choosers);
+            const std::string now = read_file(path("model.xml"));
+            EXPECT_EQ(now != original, c.written);
+            if (c.written) {
+                EXPECT_EQ(now.find("M_glc_b"), std::string::npos);
+            }
+            EXPECT_EQ(messages.size(), std::string(c.name) == "Save that fails" ? 1u : 0u);
+            if (!c.goes_on) {
+                EXPECT_FALSE(v.model->is_empty());
+                EXPECT_EQ(v.window.model_file, file);
+                EXPECT_EQ(v.model->species.count("M_glc_b"), 0u);
+                // The purge is still the step to undo.
+                v.run_key_command(static_cast<int>(Key_command::undo));
+                EXPECT_EQ(v.model->species.count("M_glc_b"), 1u);
+                EXPECT_FALSE(v.model->has_unsaved_changes());
+            }
         }
-        EXPECT_EQ(v.model->has_unsaved_changes(), !c.written);
-        EXPECT_EQ(messages.size(), std::string(c.name) == "Save that fails" ? 1u : 0u);
     }
 }
 
-// No changes, or changes undone back to the load, or saved: File > Quit ends without a question.
-TEST_F(Asked, QuitWithoutChangesAsksNothing) {
+// No changes, or changes undone back to the load, or saved: Quit, New and Open go on without a
+// question. The entries that keep the model ask nothing of its changes.
+TEST_F(Asked, LeavingWithoutChangesAsksNothing) {
+    write_file(path("other.xml"), read_file(example));
+    to_open = {Chooser_action::open, path("other.xml")};
+    const std::function<void()> untouched = [] {};
+    const std::function<void()> undone = [this] {
+        v.model->remove_species({"M_glc_b"}, true);
+        v.rebuild_network();
+        v.run_key_command(static_cast<int>(Key_command::undo));
+    };
+    const std::function<void()> saved = [this] {
+        purge_boundary();
+        entry(file_save);
+    };
+    for (const Leaving_entry& e : leaving_entries) {
+        for (const auto& before : {untouched, undone, saved}) {
+            SCOPED_TRACE(e.name);
+            open_copy(example, "model.xml");
+            before();
+            v.window.quit = false;
+            choosers.clear();
+            menu(e.id);
+            EXPECT_TRUE(went_on(e.id));
+            EXPECT_EQ(choosers, e.id == file_open ? std::vector<int>{file_open} : std::vector<int>{});
+        }
+    }
     open_copy(example, "model.xml");
-    entry(file_quit);
-    EXPECT_TRUE(v.window.quit);
-
-    v.window.quit = false;
-    v.model->remove_species({"M_glc_b"}, true);
-    v.rebuild_network();
-    v.run_key_command(static_cast<int>(Key_command::undo));
-    entry(file_quit);
-    EXPECT_TRUE(v.window.quit);
-
-    v.window.quit = false;
     purge_boundary();
-    entry(file_save);
-    entry(file_quit);
-    EXPECT_TRUE(v.window.quit);
+    for (int id : {file_save_as, file_save_svg, file_save_error_tracing}) {
+        menu(id);
+    }
     EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(v.model->has_unsaved_changes());
 }
 
 // "Save" of a Level 3 model also asks what the save drops; its "Cancel" keeps the program going.
@@ -255,7 +330,7 @@ TEST_F(Asked, QuitSavingALevel3ModelAsksAboutTheLossesToo) {
         questions.clear();
         answers = {1, losses_answer};
         v.window.quit = false;
-        entry(file_quit);
+        menu(file_quit);
         ASSERT_EQ(questions.size(), 2u);
         EXPECT_TRUE(same(questions[0], quit_box));
         EXPECT_EQ(questions[1].text, v.model->save_losses());
@@ -292,7 +367,7 @@ TEST_F(Asked, AFailedOpenShowsTheConsoleLineInABox) {
         EXPECT_NE(message.back(), '\n');
         EXPECT_NE(console.find(message), std::string::npos) << console;
         EXPECT_EQ(console.find(message), console.rfind(message)) << "printed twice: " << console;
-        EXPECT_EQ(v.window.pending_message, "");
+        EXPECT_TRUE(v.window.pending_messages.empty());
         // The model that was open stays.
         EXPECT_EQ(v.window.model_file, file);
         EXPECT_EQ(v.network.reaction_count, reactions);
@@ -300,6 +375,31 @@ TEST_F(Asked, AFailedOpenShowsTheConsoleLineInABox) {
     messages.clear();
     entry(file_open, {Chooser_action::open, file});
     EXPECT_TRUE(messages.empty());
+}
+
+// What waits for the window (a failed load at the start, the start's unused arguments) is all
+// shown, in the order it was kept, each once; with nobody to show it to it is kept.
+TEST_F(Asked, MessagesKeptForTheWindowAreEachShownOnceInOrder) {
+    testing::internal::CaptureStdout();
+    v.load_model(path("missing.xml"));
+    testing::internal::GetCapturedStdout();
+    v.tell_later(unused_argument_warning("a.xml"));
+    v.tell_later("");
+    v.tell_later(unused_argument_warning("b.xml"));
+    const std::vector<std::string> kept{"FBA_model::load: Could not load file with the given name!",
+                                        unused_argument_warning("a.xml"), unused_argument_warning("b.xml")};
+    ASSERT_EQ(v.window.pending_messages, kept);
+
+    const auto shown = v.window.show_message;
+    v.window.show_message = nullptr;
+    v.show_pending_message();
+    EXPECT_EQ(v.window.pending_messages, kept);
+
+    v.window.show_message = shown;
+    v.show_pending_message();
+    v.show_pending_message();
+    EXPECT_EQ(messages, kept);
+    EXPECT_TRUE(v.window.pending_messages.empty());
 }
 
 // A save that leaves math naming a removed species writes the file and says which elements name it,

@@ -6,27 +6,46 @@
 #include <string>
 #include <vector>
 
-TEST(CommandLine, LastArgumentIsTheFileUnlessItIsAnOption) {
+// Options wherever they stand; the last argument without "-" is the file, the others unused.
+TEST(CommandLine, OptionsAnywhereTheLastFileNameOpened) {
     using Options = std::set<std::string>;
+    using Names = std::vector<std::string>;
     const struct {
         std::vector<std::string> args;
         std::string file;
         Options options;
+        Names unused;
     } cases[] = {
-        {{"quillmap"}, "", {}},
-        {{"quillmap", "-ps"}, "", {"-ps"}},
-        {{"quillmap", "model.xml"}, "model.xml", {}},
-        {{"quillmap", "-ps", "-time", "m.xml"}, "m.xml", {"-ps", "-time"}},
-        {{"quillmap", "model.xml", "-time"}, "", {"model.xml", "-time"}},
-        {{"quillmap", "-FBAonly", "m.xml"}, "m.xml", {"-FBAonly"}},
-        {{"quillmap", "-ps", ""}, "", {"-ps"}},
-        {{"quillmap", "-ps", "-ps", "-unknown", "m.xml"}, "m.xml", {"-ps", "-unknown"}},
-        {{"quillmap", "stray", "m.xml"}, "m.xml", {"stray"}},
+        {{"quillmap"}, "", {}, {}},
+        {{"quillmap", "-ps"}, "", {"-ps"}, {}},
+        {{"quillmap", "model.xml"}, "model.xml", {}, {}},
+        {{"quillmap", "-ps", "-time", "m.xml"}, "m.xml", {"-ps", "-time"}, {}},
+        {{"quillmap", "model.xml", "-time"}, "model.xml", {"-time"}, {}},
+        {{"quillmap", "-ps", "model.xml", "-time"}, "model.xml", {"-ps", "-time"}, {}},
+        {{"quillmap", "-FBAonly", "m.xml"}, "m.xml", {"-FBAonly"}, {}},
+        {{"quillmap", "-ps", ""}, "", {"-ps"}, {}},
+        {{"quillmap", "-ps", "-ps", "-unknown", "m.xml"}, "m.xml", {"-ps", "-unknown"}, {}},
+        {{"quillmap", "-"}, "", {"-"}, {}},
+        {{"quillmap", "a.xml", "b.xml"}, "b.xml", {}, {"a.xml"}},
+        {{"quillmap", "a.xml", "-time", "b.xml", "c.xml", "-ps"},
+         "c.xml",
+         {"-ps", "-time"},
+         {"a.xml", "b.xml"}},
+        {{"quillmap", "a.xml", "a.xml"}, "a.xml", {}, {"a.xml"}},
+        // An empty argument is a file name: last, it opens nothing; before the last, it is unused.
+        {{"quillmap", "m.xml", ""}, "", {}, {"m.xml"}},
+        {{"quillmap", "", "m.xml"}, "m.xml", {}, {""}},
     };
     for (const auto& c : cases) {
+        std::string trace;
+        for (const std::string& arg : c.args) {
+            trace += " [" + arg + "]";
+        }
+        SCOPED_TRACE(trace);
         const Command_line line = parse_command_line(c.args);
-        EXPECT_EQ(line.file, c.file) << c.args.size();
-        EXPECT_EQ(line.options, c.options) << c.args.size();
+        EXPECT_EQ(line.file, c.file);
+        EXPECT_EQ(line.options, c.options);
+        EXPECT_EQ(line.unused, c.unused);
     }
 }
 
@@ -34,6 +53,15 @@ TEST(CommandLine, EmptyArgumentListGivesNothing) {
     const Command_line line = parse_command_line({});
     EXPECT_EQ(line.file, "");
     EXPECT_TRUE(line.options.empty());
+    EXPECT_TRUE(line.unused.empty());
+}
+
+TEST(CommandLine, AnUnusedArgumentIsNamedInItsWarning) {
+    EXPECT_EQ(
+        unused_argument_warning("a.xml"),
+        "Warning! quillmap could not use the argument \"a.xml\": only the last file name given is opened.");
+    EXPECT_EQ(unused_argument_warning(""),
+              "Warning! quillmap could not use the argument \"\": only the last file name given is opened.");
 }
 
 TEST(Titles, LoadNamesTheApplicationFirstTheRunLoopTheFile) {
