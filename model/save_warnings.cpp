@@ -1,7 +1,5 @@
 #include "model/save_warnings.h"
 
-#include "model/record_fields.h"
-
 namespace {
 
 // Ids beyond these are counted, not named.
@@ -22,16 +20,6 @@ std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// A species read with a compartment (or made in the program) that has none now is written without
-// one; one the file gave none, or one it does not define, stays as the file had it.
-bool lost_compartment(const Species& species, const FBA_model& model) {
-    if (!species.compartment.empty()) {
-        return false;
-    }
-    const bool from_file = species.kept && model.kept && species.kept->piece.text == model.kept->text;
-    return !from_file || !species_of_key(species.kept->fields).compartment.empty();
-}
-
 } // namespace
 
 std::vector<std::string> invalid_content_warnings(const FBA_model& model, bool writes_compartments) {
@@ -45,16 +33,6 @@ std::vector<std::string> invalid_content_warnings(const FBA_model& model, bool w
     }
     if (model.reactions.empty()) {
         lines.push_back(std::string("The list of reactions is empty") + not_allowed);
-    }
-    std::vector<std::string> homeless;
-    for (const auto& entry : model.species) {
-        if (lost_compartment(entry.second, model)) {
-            homeless.push_back(entry.first);
-        }
-    }
-    if (!homeless.empty()) {
-        lines.push_back(counted(homeless.size(), "species has", "species have") + " no compartment" +
-                        not_allowed + ": " + naming(homeless));
     }
     std::vector<std::string> empty;
     for (const auto& entry : model.reactions) {

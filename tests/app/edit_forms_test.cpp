@@ -128,6 +128,33 @@ TEST(FormIds, IdsOfTheFilesOtherElementsAreTaken) {
     }
 }
 
+// Ids the file names where no record of the model is: a record under one would be named there.
+TEST(FormIds, IdsTheKeptFileNamesWithoutARecordAreTaken) {
+    struct Case {
+        const char* fixture;
+        const char* removed; // a species removed first, or null
+        const char* id;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"undefined_ids.xml", nullptr, "M_gone", true},   {"undefined_ids.xml", nullptr, "periplasm", true},
+        {"undefined_ids.xml", nullptr, "M_other", false}, {"reused_ids.xml", nullptr, "kr", true},
+        {"reused_ids.xml", "B", "B", true},               {"reused_ids.xml", "U", "U", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + c.id);
+        FBA_model m;
+        testing::internal::CaptureStdout();
+        const int loaded = m.load(std::string(QM_TEST_DATA) + "/save_cases/" + c.fixture);
+        if (c.removed != nullptr) {
+            m.remove_species({c.removed}, true);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(loaded, 0);
+        EXPECT_EQ(id_taken(m, c.id), c.taken);
+    }
+}
+
 TEST(NewElements, RandomPointLiesInsideTheVisibleCanvas) {
     const Canvas_rect canvas{100.0, 50.0, 900.0, 450.0}; // 800 x 400 pixels
     const Point centre{10.0, -5.0};

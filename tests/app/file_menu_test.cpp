@@ -71,8 +71,12 @@ const std::vector<std::string> csv_names = {"FBA_blocked_reactions.csv",     "FB
                                             "BIDIR_blocked_reactions.csv",   "BIDIR_blocked_species.csv",
                                             "DYNAMIC_blocked_reactions.csv", "DYNAMIC_blocked_species.csv"};
 
+// Valid SBML when saved: a save of anything less says so.
 void small_model(Vistrel& v) {
     add_reaction(*v.model, "R1", {{"A", 1.0}}, {{"B", 1.0}});
+    v.model->compartments["c"].name = "cytosol";
+    v.model->species["A"].compartment = "c";
+    v.model->species["B"].compartment = "c";
     v.rebuild_network();
 }
 

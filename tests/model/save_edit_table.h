@@ -181,7 +181,6 @@ inline std::vector<Edit_row> edit_rows() {
              Expected expected{{}, {"compartment " + t.compartment}, inside(m, t.compartment)};
              // Its species are left without a compartment.
              expected.valid = false;
-             expected.warns = true;
              return expected;
          }},
         {"added species and reaction",

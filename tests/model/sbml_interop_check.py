@@ -4,10 +4,12 @@ Usage: sbml_interop_check.py ORIGINAL SAVED [--deleted ID]... [--changed ID]... 
        sbml_interop_check.py --strict SAVED   (libSBML without errors and xmllint --noout only)
        sbml_interop_check.py --gene-rule SAVED REACTION RULE   (COBRApy reads that gene rule)
        sbml_interop_check.py --edited-cases FILE   (after edits, for each line of FILE
-           LABEL ORIGINAL SAVED [--touched ID]... [--dangling-math]: libSBML's identifier, general
-           and MathML checks find no error id the original does not have, error 10215 of math naming
-           a gone id aside with --dangling-math; COBRApy reads the bounds of the original for every
-           reaction no --touched names)
+           LABEL ORIGINAL SAVED [--touched ID]... [--dangling-math] [--allow ERROR]...: libSBML's
+           identifier, general and MathML checks find no error id the original does not have, error
+           10215 of math naming a gone id aside with --dangling-math and each error number --allow
+           names aside; COBRApy reads the bounds of the original for every reaction no --touched names)
+       sbml_interop_check.py --default-bounds SAVED [ID]...   (COBRApy reads every reaction but
+           those named with its own default bounds, as for a file that gives none)
 Every species and reaction that the edits named by the options left alone must come back with what
 the original gives it (a renamed species under its new id, and so in the reactions that use it); the
 growth rate is compared when nothing was edited. libSBML's errors include those of its identifier
@@ -141,8 +143,10 @@ def original_of(path):
 
 def edited_problems(original_path, saved_path, arguments):
     """After an edit: no new libSBML error, and untouched reactions keep their bounds in COBRApy."""
-    touched = {value for option, value in zip(arguments[::2], arguments[1::2]) if option == "--touched"}
+    pairs = list(zip(arguments, arguments[1:]))
+    touched = {value for option, value in pairs if option == "--touched"}
     allowed = {dangling_math_error} if "--dangling-math" in arguments else set()
+    allowed |= {"Error " + value for option, value in pairs if option == "--allow"}
     problems = []
     original_errors, original = original_of(original_path)
     for error, count in error_ids(saved_path, structure=True).items():
@@ -178,7 +182,28 @@ def edited_cases(path):
     return 1 if problems else 0
 
 
+def default_bounds(saved_path, others):
+    """Every reaction but others has COBRApy's default bounds: the file gave it none."""
+    configuration = cobra.Configuration()
+    # Without bounds in the file COBRApy opens every reaction both ways, whatever its reversibility.
+    expected = (configuration.lower_bound, configuration.upper_bound)
+    problems = []
+    saved = read(saved_path)
+    for reaction in saved.reactions:
+        if reaction.id in others:
+            continue
+        if not (same(reaction.lower_bound, expected[0]) and same(reaction.upper_bound, expected[1])):
+            problems.append("bounds of %s: %s, not the defaults %s" % (reaction.id, reaction.bounds, expected))
+    for line in problems[:40]:
+        print(line, file=sys.stderr)
+    print("%d reactions, %d without default bounds; growth rate %.6f"
+          % (len(saved.reactions), len(problems), saved.slim_optimize()))
+    return 1 if problems else 0
+
+
 def main():
+    if sys.argv[1] == "--default-bounds":
+        return default_bounds(sys.argv[2], set(sys.argv[3:]))
     if sys.argv[1] == "--strict":
         return strict(sys.argv[2])
     if sys.argv[1] == "--edited-cases":

@@ -305,8 +305,9 @@ TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
         {[](FBA_model& m) { m.reactions["R"].genes.insert("b\x1B"); }, "reaction R"},
         {[](FBA_model& m) { m.reactions["R"].products["gone\xFF"] = 1.0; }, "reaction R"},
         {[](FBA_model& m) {
+             // A reaction with species: one without is warned of too.
              m.reactions["R_xFF_"].products["A"] = 1.0;
-             m.species["R\xFF"].compartment = "c";
+             m.species["R\xFF"];
          },
          "species R_xFF__2", "species R_xFF__2"},
         {[](FBA_model& m) {
@@ -323,7 +324,6 @@ TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
         model.compartments["c"].name = "cytosol";
         model.species["A"].compartment = "c";
         model.species["B"].name = "B";
-        model.species["B"].compartment = "c";
         model.reactions["R"].reactants["A"] = 1.0;
         c.spoil(model);
         const Console_result saved = save_captured(model, dir + "/model.xml");
