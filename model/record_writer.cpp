@@ -367,14 +367,19 @@ void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& 
                          read_references ? &read_references->products : nullptr, texts);
     }
     // Bounds and the objective are written where the file had them or the user set them: a file
-    // without them leaves them to the defaults of the tools that read it. A new reaction gets both
-    // bounds (closed without them, it would open to those defaults) and an objective other than 0.
+    // without them leaves them to the defaults of the tools that read it. An element that holds its
+    // kinetic law as read has those the file had already; one of another level gets them back. A new
+    // reaction gets both bounds (closed without them, it would open to those defaults) and an
+    // objective other than 0.
     unsigned keys = 0;
     for (int key = 0; key < 3; ++key) {
-        const bool write = read == nullptr
-                               ? key != bound_objective || !(reaction.objective_coefficient == 0.0)
-                               : (read->bounds_in_file & (1u << key)) != 0 ||
-                                     !same_number(bound_value(reaction, key), bound_value(*as_read, key));
+        bool write = false;
+        if (read == nullptr) {
+            write = key != bound_objective || !(reaction.objective_coefficient == 0.0);
+        } else {
+            write = !same_number(bound_value(reaction, key), bound_value(*as_read, key)) ||
+                    (!read->children_kept && (read->bounds_in_file & (1u << key)) != 0);
+        }
         keys |= write ? 1u << key : 0u;
     }
     write_bounds(node, reaction, keys);

@@ -138,8 +138,8 @@ std::vector<std::string> setters_of(const std::string& path, const std::string& 
     }
     const pugi::xml_node model = model_node(document);
     for (pugi::xml_node node = model; node; node = xml_compare::next_node(node, model)) {
-        if (node.type() == pugi::node_element &&
-            (variable == node.attribute("variable").value() || variable == node.attribute("symbol").value())) {
+        if (node.type() == pugi::node_element && (variable == node.attribute("variable").value() ||
+                                                  variable == node.attribute("symbol").value())) {
             found.push_back(xml_compare::local_name(node.name()));
         }
     }
@@ -278,21 +278,20 @@ TEST(KeptNames, IdsTheKeptTextNamesWithoutARecordAreTaken) {
         bool named;
     };
     const auto none = [](FBA_model&) {};
-    const auto remove = [](const char* id) {
-        return [id](FBA_model& m) { m.remove_species({id}, true); };
-    };
+    const auto remove = [](const char* id) { return [id](FBA_model& m) { m.remove_species({id}, true); }; };
     const std::vector<Row> rows{
-        {"undefined_ids.xml", "", none, "M_gone", true},      // a reference the reader skipped
-        {"undefined_ids.xml", "", none, "periplasm", true},   // a compartment no record has
+        {"undefined_ids.xml", "", none, "M_gone", true},    // a reference the reader skipped
+        {"undefined_ids.xml", "", none, "periplasm", true}, // a compartment no record has
         {"undefined_ids.xml", "", none, "M_new", false},
-        {"reused_ids.xml", "", none, "kr", true},              // a kinetic law's local parameter
-        {"reused_ids.xml", "", none, "k", true},               // a global parameter
-        {"reused_ids.xml", "", none, "B", false},              // a record's own id
+        {"reused_ids.xml", "", none, "kr", true},               // a kinetic law's local parameter
+        {"reused_ids.xml", "", none, "k", true},                // a global parameter
+        {"reused_ids.xml", "", none, "B", false},               // a record's own id
         {"reused_ids.xml", "remove B", remove("B"), "B", true}, // R2's law still names B
         {"reused_ids.xml", "remove A", remove("A"), "A", true}, // R1's law still names A
         {"reused_ids.xml", "rename A to A2", rename_species("A", "A2"), "A", false}, // the math follows
-        {"reused_ids.xml", "purge V", purge("V"), "V", false},  // its rule goes with it
-        {"reused_ids.xml", "remove B, undo", [](FBA_model& m) {
+        {"reused_ids.xml", "purge V", purge("V"), "V", false},                       // its rule goes with it
+        {"reused_ids.xml", "remove B, undo",
+         [](FBA_model& m) {
              m.remove_species({"B"}, true);
              m.undo();
          },
@@ -369,9 +368,10 @@ TEST(SbmlSavePrefixes, PrefixedElementsReadAndFollowEditsAsUnprefixedOnes) {
         });
         const Save remove_save = save_model(model, removed);
         ASSERT_EQ(remove_save.result, 0);
-        EXPECT_EQ(remove_save.warnings,
-                  (std::vector<std::string>{"reaction R1 names A, which is no longer in the model",
-                                            "assignmentRule for D names A, which is no longer in the model"}));
+        EXPECT_EQ(
+            remove_save.warnings,
+            (std::vector<std::string>{"reaction R1 names A, which is no longer in the model",
+                                      "assignmentRule for D names A, which is no longer in the model"}));
 
         // New elements and a changed bound take the file's prefixes; the bound parameter is the one
         // read, the math stays one.
@@ -396,7 +396,8 @@ TEST(SbmlSavePrefixes, PrefixedElementsReadAndFollowEditsAsUnprefixedOnes) {
         EXPECT_NE(text.find("<" + prefix + "species id=\"N\""), std::string::npos) << text;
         EXPECT_NE(text.find("<" + prefix + "reaction id=\"R_new\""), std::string::npos) << text;
         EXPECT_NE(text.find("<" + prefix + "speciesReference species=\"N\""), std::string::npos) << text;
-        EXPECT_NE(text.find("<" + prefix + "parameter id=\"UPPER_BOUND\" value=\"20\""), std::string::npos) << text;
+        EXPECT_NE(text.find("<" + prefix + "parameter id=\"UPPER_BOUND\" value=\"20\""), std::string::npos)
+            << text;
         pugi::xml_document document;
         ASSERT_TRUE(load_document(document, added));
         const pugi::xml_node r1 = record_node(document, "listOfReactions", "R1");
@@ -431,7 +432,9 @@ TEST(SbmlSaveSequences, AReAddedIdIsReadBackAsTheUserMadeIt) {
     };
     const std::vector<Sequence> sequences{
         {"remove A, add A",
-         {{"remove A", [](FBA_model& m) { m.remove_species({"A"}, true); }}, {"add A", new_species_a}, save_step},
+         {{"remove A", [](FBA_model& m) { m.remove_species({"A"}, true); }},
+          {"add A", new_species_a},
+          save_step},
          "listOfSpecies",
          "A"},
         {"remove A, save, add A",
@@ -489,13 +492,18 @@ TEST(SbmlSaveWarnings, WhatSbmlDoesNotAllowIsWrittenAndToldOf) {
         std::vector<std::string> warnings;
     };
     const std::vector<Row> rows{
-        {"a reaction left without species", [](FBA_model& m) { m.remove_species({"X_ext"}, true); },
+        {"a reaction left without species",
+         [](FBA_model& m) { m.remove_species({"X_ext"}, true); },
          {"1 reaction has no species, which SBML does not allow: R_4"}},
         {"every reaction purged",
-         [](FBA_model& m) { m.purge_reactions({"R_1", "R_2", "R_3", "R_4"}, true, false); },
+         [](FBA_model& m) {
+             m.purge_reactions({"R_1", "R_2", "R_3", "R_4"}, true, false);
+         },
          {"The list of reactions is empty, which SBML does not allow"}},
         {"every species stripped",
-         [](FBA_model& m) { m.remove_species({"S1", "S2", "S3", "X_ext", "E", "P", "Q", "T"}, true); },
+         [](FBA_model& m) {
+             m.remove_species({"S1", "S2", "S3", "X_ext", "E", "P", "Q", "T"}, true);
+         },
          {"The list of species is empty, which SBML does not allow",
           "4 reactions have no species, which SBML does not allow: R_1, R_2, R_3, R_4"}},
     };
@@ -520,7 +528,8 @@ TEST(SbmlSaveWarnings, WhatSbmlDoesNotAllowIsWrittenAndToldOf) {
         for (const std::string& line : warnings) {
             if (line.find("which SBML does not allow") != std::string::npos) {
                 told.push_back(line);
-                EXPECT_NE(console.find("\n Warning! In FBA_model::save_sbml " + line + "!\n"), std::string::npos)
+                EXPECT_NE(console.find("\n Warning! In FBA_model::save_sbml " + line + "!\n"),
+                          std::string::npos)
                     << console;
             }
         }
@@ -565,9 +574,9 @@ TEST(SbmlSaveWarnings, ExchangesLeftWithoutSpeciesAreCountedAndTheFirstNamed) {
     ASSERT_EQ(save.result, 0);
     EXPECT_EQ(save.warnings,
               std::vector<std::string>{std::to_string(empty.size()) +
-                                       " reactions have no species, which SBML does not allow: " + empty[0] + ", " +
-                                       empty[1] + ", " + empty[2] + ", " + empty[3] + ", " + empty[4] + " and " +
-                                       std::to_string(empty.size() - 5) + " more"});
+                                       " reactions have no species, which SBML does not allow: " + empty[0] +
+                                       ", " + empty[1] + ", " + empty[2] + ", " + empty[3] + ", " + empty[4] +
+                                       " and " + std::to_string(empty.size() - 5) + " more"});
 }
 
 // A file of another level keeps what the program does not read: its bounds and objective are not
@@ -600,7 +609,8 @@ TEST(SbmlSaveFaults, ASaveOfALevel3FileWritesNoBoundOrGeneRuleItDidNotRead) {
     pugi::xml_document document;
     ASSERT_TRUE(load_document(document, edited));
     const pugi::xml_node law = child_named(record_node(document, "listOfReactions", "R_in"), "kineticLaw");
-    const std::vector<pugi::xml_node> parameters = children_named(child_named(law, "listOfParameters"), "parameter");
+    const std::vector<pugi::xml_node> parameters =
+        children_named(child_named(law, "listOfParameters"), "parameter");
     ASSERT_EQ(parameters.size(), 2u);
     EXPECT_STREQ(parameters[0].attribute("id").value(), "UPPER_BOUND");
     EXPECT_STREQ(parameters[0].attribute("value").value(), "10");
@@ -635,4 +645,30 @@ TEST(SbmlSaveFaults, ASaveOfARealLevel3ModelClosesNoReaction) {
         GTEST_SKIP() << check.output;
     }
     EXPECT_EQ(check.status, 0) << check.output;
+}
+
+// A file of another level keeps only its records' notes; the bounds the reader took from it are
+// written back, as the question before such a save says.
+TEST(SbmlSaveFaults, ASaveOfAnotherLevelWritesBackTheBoundsItRead) {
+    const std::string original = save_temp("level3_bound_parameters.xml");
+    write_text(
+        original,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<sbml xmlns=\"http://www.sbml.org/sbml/level3/version1/core\" level=\"3\" version=\"1\">"
+        "<model id=\"m\"><listOfCompartments><compartment id=\"c\" constant=\"true\"/></listOfCompartments>"
+        "<listOfSpecies><species id=\"A\" compartment=\"c\" hasOnlySubstanceUnits=\"false\" "
+        "boundaryCondition=\"false\" constant=\"false\"/></listOfSpecies><listOfReactions>"
+        "<reaction id=\"R\" reversible=\"true\" fast=\"false\"><listOfReactants><speciesReference "
+        "species=\"A\" stoichiometry=\"1\" constant=\"true\"/></listOfReactants><kineticLaw>"
+        "<listOfParameters><parameter id=\"LOWER_BOUND\" value=\"-5\"/><parameter id=\"UPPER_BOUND\" "
+        "value=\"5\"/></listOfParameters></kineticLaw></reaction></listOfReactions></model></sbml>\n");
+    FBA_model model;
+    ASSERT_EQ(load_model(model, original), 0);
+    ASSERT_EQ(model.reactions.at("R").lower_bound, -5.0);
+    EXPECT_EQ(model.save_losses().find("parameter"), std::string::npos) << model.save_losses();
+    const std::string saved = save_temp("level3_bound_parameters_saved.xml");
+    ASSERT_EQ(save_model(model, saved).result, 0);
+    EXPECT_EQ(joined(read_back_differences(model, saved)), "");
+    std::remove(original.c_str());
+    std::remove(saved.c_str());
 }
