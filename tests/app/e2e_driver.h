@@ -465,4 +465,43 @@ class On_own_server : public testing::Test {
     std::string program;
 };
 
+// A message box's first frame: white, with grey buttons on the row `box_button_row` above the
+// bottom edge.
+constexpr int box_button_row = 34;
+inline bool box_drawn(const Image& image) {
+    if (image.width < 2 || image.height <= box_button_row || !near_colour(image.at(1, 1), 255, 255, 255)) {
+        return false;
+    }
+    int grey = 0;
+    for (int x = 0; x < image.width; ++x) {
+        grey += near_colour(image.at(x, image.height - box_button_row), 127, 127, 127) ? 1 : 0;
+    }
+    return grey >= 20;
+}
+
+// Escape once the box is drawn (its queue then hears the keyboard), again while it stays open
+// (Escape is harmless wherever it lands: it closes the chooser too and the main window ignores it);
+// true once it is gone.
+inline bool escape_box(unsigned long box, const std::string& scratch) {
+    if (!box_drawn(wait_for_image(box, scratch, box_drawn, patience))) {
+        return false;
+    }
+    const std::string id = std::to_string(box);
+    return wait_until(
+        [&] {
+            command_output("xdotool windowfocus --sync " + id + " 2>/dev/null && xdotool key Escape");
+            return wait_for_window_gone("^Warning$", std::chrono::seconds(5));
+        },
+        patience);
+}
+
+// How often piece stands in text.
+inline int count_of(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 } // namespace e2e

@@ -137,9 +137,12 @@ TEST(FormIds, IdsTheKeptFileNamesWithoutARecordAreTaken) {
         bool taken;
     };
     const Case cases[] = {
-        {"undefined_ids.xml", nullptr, "M_gone", true},   {"undefined_ids.xml", nullptr, "periplasm", true},
-        {"undefined_ids.xml", nullptr, "M_other", false}, {"reused_ids.xml", nullptr, "kr", true},
-        {"reused_ids.xml", "B", "B", true},               {"reused_ids.xml", "U", "U", false},
+        {"undefined_ids.xml", nullptr, "M_gone", true},
+        {"undefined_ids.xml", nullptr, "periplasm", true},
+        {"undefined_ids.xml", nullptr, "M_other", false},
+        {"reused_ids.xml", nullptr, "kr", true},
+        {"reused_ids.xml", "B", "B", true},
+        {"reused_ids.xml", "U", "U", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " " + c.id);

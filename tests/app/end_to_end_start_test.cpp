@@ -130,35 +130,8 @@ TEST(EndToEndStart, OpensItsWindowWhenTheServerDropsTheFirstConnection) {
     EXPECT_EQ(p.err(), "");
 }
 
-namespace {
-
-// Escape in a message box once it is drawn (its queue then hears the keyboard), again while it stays
-// open; true once it is gone.
-bool escape_box(unsigned long box, const std::string& scratch) {
-    const auto drawn = [](const e2e::Image& image) {
-        return image.width > 1 && e2e::near_colour(image.at(1, 1), 255, 255, 255);
-    };
-    if (!drawn(e2e::wait_for_image(box, scratch, drawn, e2e::patience))) {
-        return false;
-    }
-    const std::string id = std::to_string(box);
-    return e2e::wait_until(
-        [&] {
-            e2e::command_output("xdotool windowfocus --sync " + id + " 2>/dev/null && xdotool key Escape");
-            return e2e::wait_for_window_gone("^Warning$", 5s);
-        },
-        e2e::patience);
-}
-
-int count_of(const std::string& text, const std::string& piece) {
-    int n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
-} // namespace
+using e2e::count_of;
+using e2e::escape_box;
 
 class StartArgumentsEndToEnd : public e2e::On_own_server {
   protected:

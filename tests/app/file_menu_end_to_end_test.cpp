@@ -13,32 +13,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::box_button_row;
+using e2e::box_drawn;
+using e2e::count_of;
+using e2e::escape_box;
 
 void choose_file_entry(unsigned long window, int entry, const std::string& scratch) {
     e2e::choose_menu_entry(window, e2e::file_menu, entry, scratch);
-}
-
-// A message box's first frame: white, with grey buttons on the row `box_button_row` above the
-// bottom edge.
-constexpr int box_button_row = 34;
-bool box_drawn(const e2e::Image& image) {
-    if (image.width < 2 || image.height <= box_button_row ||
-        !e2e::near_colour(image.at(1, 1), 255, 255, 255)) {
-        return false;
-    }
-    int grey = 0;
-    for (int x = 0; x < image.width; ++x) {
-        grey += e2e::near_colour(image.at(x, image.height - box_button_row), 127, 127, 127) ? 1 : 0;
-    }
-    return grey >= 20;
-}
-
-int count_of(const std::string& text, const std::string& piece) {
-    int n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-        ++n;
-    }
-    return n;
 }
 
 // Clicks the leftmost or the rightmost button of a message box once it is drawn: on its row the
@@ -60,21 +41,6 @@ void click_end_button(unsigned long box, const std::string& scratch, bool leftmo
 
 void click_leftmost_button(unsigned long box, const std::string& scratch) {
     click_end_button(box, scratch, true);
-}
-
-// Escape once the box is drawn, again while it stays open (Escape is harmless wherever it
-// lands: it closes the chooser too and the main window ignores it).
-bool escape_box(unsigned long box, const std::string& scratch) {
-    if (!box_drawn(e2e::wait_for_image(box, scratch, box_drawn, e2e::patience))) {
-        return false;
-    }
-    const std::string id = std::to_string(box);
-    return e2e::wait_until(
-        [&] {
-            e2e::command_output("xdotool windowfocus --sync " + id + " 2>/dev/null && xdotool key Escape");
-            return e2e::wait_for_window_gone("^Warning$", 5s);
-        },
-        e2e::patience);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 namespace {
 
+using e2e::count_of;
+
 struct Pixel {
     int x = 0;
     int y = 0;
@@ -216,14 +218,6 @@ bool lit_at(const e2e::Image& image, Pixel at) {
         }
     }
     return n >= 25;
-}
-
-int count_of(const std::string& text, const std::string& piece) {
-    int n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-        ++n;
-    }
-    return n;
 }
 
 bool copy_file(const std::string& from, const std::string& to) {

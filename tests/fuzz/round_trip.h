@@ -204,8 +204,9 @@ std::string unused_id(const std::map<std::string, Record>& records, const std::s
 }
 
 // Renames the first compartment, species and reaction (the reaction with a new bound and name too),
-// removes the last species and purges the last reaction, saves, and loads the file again: it must give
-// the edited model. Undoing every edit and saving again must give first_save's bytes.
+// removes the last species and purges the last reaction and adds new ones under their ids, saves, and
+// loads the file again: it must give the edited model. Undoing every edit and saving again must give
+// first_save's bytes.
 inline std::string edited_round_trip(FBA_model model, const std::string& saved,
                                      const std::string& first_save) {
     if (!model.compartments.empty()) {
@@ -223,11 +224,24 @@ inline std::string edited_round_trip(FBA_model model, const std::string& saved,
         reaction.name = "edited";
         model.set_reaction(id, unused_id(model.reactions, "qm_r"), reaction);
     }
+    // What is removed has its id taken again by a new record: the new one must be read back.
     if (model.species.size() >= 2) {
-        model.remove_species({model.species.rbegin()->first}, true);
+        const std::string gone = model.species.rbegin()->first;
+        model.remove_species({gone}, true);
+        Species fresh;
+        fresh.name = "fresh";
+        model.set_species("", gone, fresh);
     }
     if (model.reactions.size() >= 2) {
-        model.purge_reactions({model.reactions.rbegin()->first}, true, false);
+        const std::string gone = model.reactions.rbegin()->first;
+        model.purge_reactions({gone}, true, false);
+        Reaction fresh;
+        fresh.name = "fresh";
+        fresh.upper_bound = 3.0;
+        if (!model.species.empty()) {
+            fresh.products[model.species.begin()->first] = 2.0;
+        }
+        model.set_reaction("", gone, fresh);
     }
     if (model.save_sbml(saved) != 0) {
         return "the save after edits failed";

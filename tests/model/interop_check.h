@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 // Runs tests/model/sbml_interop_check.py, whose libSBML and COBRApy are modules of Debian's system
@@ -62,4 +65,17 @@ inline Check_run run_interop_check(const std::string& arguments, const Interop_c
         return {1, "the checker is required (QM_INTEROP_REQUIRED=1) but could not run: " + run.output};
     }
     return run;
+}
+
+// The checks after edits, a line each (LABEL ORIGINAL SAVED [options]: see the script), in one run
+// of the checker.
+inline Check_run run_edited_cases(const std::string& lines) {
+    const std::string cases = testing::TempDir() + "qm_interop_cases_" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream out(cases, std::ios::binary);
+        out << lines;
+    }
+    const Check_run check = run_interop_check("--edited-cases '" + cases + "'");
+    std::remove(cases.c_str());
+    return check;
 }

@@ -229,10 +229,7 @@ std::string edit_case(const std::string& label, const std::string& original, con
 
 // Runs the checks of the lines in one go; false when a checker is missing.
 bool edit_cases_checked(const std::string& lines) {
-    const std::string cases = save_cases::save_temp("interop_cases.txt");
-    write_text(cases, lines);
-    const Check_run check = run_interop_check("--edited-cases '" + cases + "'");
-    std::remove(cases.c_str());
+    const Check_run check = run_edited_cases(lines);
     if (check.status == interop_skipped) {
         return false;
     }

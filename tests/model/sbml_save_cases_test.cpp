@@ -29,9 +29,9 @@ using xml_compare::Record_changes;
 using xml_compare::record_order;
 
 const std::vector<std::string> fixtures{
-    "bounds.xml",     "order.xml",       "undefined_ids.xml", "duplicate_references.xml",
-    "no_notes.xml",   "comments.xml",    "kinetic.xml",       "reused_ids.xml",
-    "prefixed.xml",   "prefixed_math.xml", "duplicate_ids.xml"};
+    "bounds.xml",   "order.xml",         "undefined_ids.xml", "duplicate_references.xml",
+    "no_notes.xml", "comments.xml",      "kinetic.xml",       "reused_ids.xml",
+    "prefixed.xml", "prefixed_math.xml", "duplicate_ids.xml"};
 
 // Loads path, saves it with no edit, and expects the same tree back; a second load and save of
 // the saved file gives the same bytes.

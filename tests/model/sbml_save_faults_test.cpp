@@ -101,7 +101,7 @@ TEST(SbmlSaveFaults, BoundsAreWrittenOnlyWhereReadOrSet) {
     struct Row {
         const char* name;
         std::function<void(FBA_model&)> edit;
-        std::set<std::string> without_bounds; // reactions saved with neither bound parameter
+        std::set<std::string> without_bounds;  // reactions saved with neither bound parameter
         std::set<std::string> upper_only = {}; // reactions saved with an upper bound alone
     };
     const std::set<std::string> unbounded{"R_no_law", "R_local"};

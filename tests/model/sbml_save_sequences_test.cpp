@@ -88,10 +88,7 @@ class Interop_lines {
         if (interop_python_missing()) {
             return false;
         }
-        const std::string cases = save_temp("sequence_cases.txt");
-        write_text(cases, lines_);
-        const Check_run check = run_interop_check("--edited-cases '" + cases + "'");
-        std::remove(cases.c_str());
+        const Check_run check = run_edited_cases(lines_);
         if (check.status == interop_skipped) {
             return false;
         }

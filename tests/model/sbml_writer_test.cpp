@@ -175,7 +175,8 @@ TEST(SbmlWriter, EmptyModel) {
     FBA_model model;
     ASSERT_EQ(save_captured(model, dir + "/empty.xml").result, 0);
     const std::string text = read_text(dir + "/empty.xml");
-    for (const char* part : {"<model>", "<listOfCompartments />", "<listOfSpecies />", "<listOfReactions />"}) {
+    for (const char* part :
+         {"<model>", "<listOfCompartments />", "<listOfSpecies />", "<listOfReactions />"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // An empty id is no SBML id: no model id and no unit definition without a flux unit.
