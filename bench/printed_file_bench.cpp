@@ -1,8 +1,9 @@
 // Load + save of files whose text a model cannot keep as it stands, so that it keeps pugixml's print
-// of them: iJO1366 with one Latin-1 byte in a species name, the same with its reactions four times
-// over (each copy's ids suffixed), and iJO1366 converted to Level 3 by libSBML (Debian's python3
-// with python3-sbml5; that row is left out without them). iJO1366 as shared is the peer: the cost
-// should grow with the file, whatever path it takes.
+// of them: iJO1366 with one Latin-1 byte in a species name, the same with its list of reactions
+// four times over (10,332 reactions, each copy's ids suffixed), and iJO1366 converted to Level 3 by
+// libSBML (Debian's python3 with python3-sbml5; that row is left out without them). iJO1366 as
+// shared is the peer: the cost should grow with the file, whatever path it takes. As in load_bench,
+// the loads' console lines go to /dev/null one by one (iJO1366 prints 9,536 warnings).
 //
 //   printed_file_bench                 makes the files in memory, measures them, removes them
 //   printed_file_bench --write FOLDER  only makes the files there, for another build to measure
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
     const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     const std::string tag = "_" + std::to_string(getpid());
     std::vector<Row> rows;
-    const bool made = argc == 1;
+    const bool generated = argc == 1;
     if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
         if (!make_files(argv[2], "", rows)) {
             return 1;
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (made) {
+    if (generated) {
         if (!make_files(folder, tag, rows)) {
             return 0;
         }
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
                     row.bytes / 1024, row.best_ms, row.best_ms / (row.bytes / 1048576.0));
     }
     std::remove(saved.c_str());
-    if (made) {
+    if (generated) {
         for (std::size_t i = 1; i < rows.size(); ++i) {
             std::remove(rows[i].path.c_str());
         }

@@ -222,39 +222,33 @@ bool write_numbers_as_read(const pugi::xml_node& element) {
     return any;
 }
 
-// make_tree_xml over the document less the records' elements that a pass over each found XML
-// already: already_xml has a flag for each element child of the list of each kind.
-bool make_xml_outside_records(pugi::xml_node root, const pugi::xml_node lists[3],
+// make_tree_xml over node (the document, at depth 0) less the records' elements that a pass over
+// each found XML already: already_xml has a flag for each element child of the list of each kind.
+bool make_xml_outside_records(pugi::xml_node node, std::size_t depth, const pugi::xml_node lists[3],
                               const std::vector<bool> already_xml[3]) {
-    bool changed = false;
-    std::size_t depth = 0;
-    for (pugi::xml_node node = root; node;) {
-        changed = make_node_xml(node) || changed;
-        int kind = -1;
-        // The lists lie three levels down: below the document, sbml and model.
-        if (depth == 3 && node.type() == pugi::node_element) {
-            for (int k = 0; k < 3; ++k) {
-                kind = lists[k] && node == lists[k] ? k : kind;
-            }
-        }
-        if (kind < 0) {
-            node = next_in_tree(node, root, &depth);
-            continue;
-        }
-        std::size_t index = 0;
+    // The lists lie three levels down: below the document, sbml and model.
+    if (depth < 3) {
+        bool changed = make_node_xml(node);
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            const bool element = child.type() == pugi::node_element;
-            if (!element || index >= already_xml[kind].size() || !already_xml[kind][index]) {
-                changed = make_tree_xml(child) || changed;
-            }
-            index += element ? 1 : 0;
+            changed = make_xml_outside_records(child, depth + 1, lists, already_xml) || changed;
         }
-        pugi::xml_node at = node;
-        while (at != root && !at.next_sibling()) {
-            at = at.parent();
-            --depth;
+        return changed;
+    }
+    int kind = -1;
+    for (int k = 0; k < 3; ++k) {
+        kind = lists[k] && node == lists[k] ? k : kind;
+    }
+    if (kind < 0) {
+        return make_tree_xml(node);
+    }
+    bool changed = make_node_xml(node);
+    std::size_t index = 0;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        const bool element = child.type() == pugi::node_element;
+        if (!element || index >= already_xml[kind].size() || !already_xml[kind][index]) {
+            changed = make_tree_xml(child) || changed;
         }
-        node = at == root ? pugi::xml_node() : at.next_sibling();
+        index += element ? 1 : 0;
     }
     return changed;
 }
@@ -370,7 +364,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
                 ++i;
             }
         }
-        kept->repaired_outside = make_xml_outside_records(copy.root(), copied_lists, already_xml);
+        kept->repaired_outside = make_xml_outside_records(copy.root(), 0, copied_lists, already_xml);
         auto printed = std::make_shared<std::string>("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
         // Room for about what the file holds (less for another level, which keeps only notes): a
         // print grown piece by piece copies itself over and over.

@@ -168,29 +168,59 @@ bool make_node_xml(pugi::xml_node node) {
     return changed;
 }
 
-bool make_tree_xml(pugi::xml_node top) {
-    bool changed = false;
-    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
+namespace {
+
+// pugixml's own walks below: a walk through the node handles costs as much as the work on the nodes.
+class Xml_maker : public pugi::xml_tree_walker {
+  public:
+    bool for_each(pugi::xml_node& node) override {
         changed = make_node_xml(node) || changed;
+        return true;
     }
-    return changed;
+    bool changed = false;
+};
+
+bool is_blank_text(const pugi::xml_node& node) {
+    if (node.type() != pugi::node_pcdata) {
+        return false;
+    }
+    const char* text = node.value();
+    while (is_xml_space(*text)) {
+        ++text;
+    }
+    return *text == '\0';
+}
+
+class Blank_finder : public pugi::xml_tree_walker {
+  public:
+    bool for_each(pugi::xml_node& node) override {
+        if (is_blank_text(node)) {
+            blank.push_back(node);
+        }
+        return true;
+    }
+    std::vector<pugi::xml_node> blank;
+};
+
+} // namespace
+
+bool make_tree_xml(pugi::xml_node top) {
+    if (!top) {
+        return false;
+    }
+    Xml_maker maker;
+    maker.changed = make_node_xml(top);
+    top.traverse(maker);
+    return maker.changed;
 }
 
 void drop_blank_texts(pugi::xml_node top) {
-    std::vector<pugi::xml_node> blank;
-    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
-        if (node.type() != pugi::node_pcdata) {
-            continue;
-        }
-        const char* text = node.value();
-        while (is_xml_space(*text)) {
-            ++text;
-        }
-        if (*text == '\0') {
-            blank.push_back(node);
-        }
+    Blank_finder finder;
+    if (is_blank_text(top)) {
+        finder.blank.push_back(top);
     }
-    for (pugi::xml_node& node : blank) {
+    top.traverse(finder);
+    for (pugi::xml_node& node : finder.blank) {
         node.parent().remove_child(node);
     }
 }
