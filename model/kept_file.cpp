@@ -14,14 +14,19 @@ namespace {
 void declare_used_prefixes(pugi::xml_node copy, const pugi::xml_node& original) {
     std::set<std::string> used;
     std::set<std::string> declared;
+    // Most names have no prefix: those are passed over without a copy.
+    const auto use = [&used](const char* name) {
+        if (std::strchr(name, ':') != nullptr) {
+            used.insert(prefix_of(name));
+        }
+    };
     const auto look = [&](const pugi::xml_node& node) {
-        used.insert(prefix_of(node.name()));
+        use(node.name());
         for (const pugi::xml_attribute& attribute : node.attributes()) {
-            const std::string prefix = prefix_of(attribute.name());
-            if (prefix == "xmlns") {
+            if (std::strncmp(attribute.name(), "xmlns:", 6) == 0) {
                 declared.insert(attribute.name() + 6);
             } else {
-                used.insert(prefix);
+                use(attribute.name());
             }
         }
     };
@@ -101,6 +106,17 @@ pugi::xml_node element_at(const pugi::xml_node& parent, std::size_t index) {
     return pugi::xml_node();
 }
 
+// The element children of parent, so that a walk over a list finds each in one step.
+std::vector<pugi::xml_node> element_children(const pugi::xml_node& parent) {
+    std::vector<pugi::xml_node> children;
+    for (const pugi::xml_node& child : parent.children()) {
+        if (child.type() == pugi::node_element) {
+            children.push_back(child);
+        }
+    }
+    return children;
+}
+
 std::size_t element_count(const pugi::xml_node& parent) {
     std::size_t count = 0;
     for (const pugi::xml_node& child : parent.children()) {
@@ -136,18 +152,44 @@ const Outline_element* first_named(const Outline_element& parent, std::string_vi
     return nullptr;
 }
 
+// The ids the records' elements hold, references the reader skipped included. Gathered on first
+// use: only an id that XML does not allow asks for them.
+class Record_ids {
+  public:
+    explicit Record_ids(const File_reading& reading) : reading_(reading) {}
+    const std::set<std::string>& ids() {
+        if (!gathered_) {
+            for (int kind = 0; kind < 3; ++kind) {
+                for (const Read_element& element : reading_.elements[kind]) {
+                    for_each_id_attribute(element.node,
+                                          [this](pugi::xml_attribute& id) { ids_.insert(id.value()); });
+                }
+            }
+            gathered_ = true;
+        }
+        return ids_;
+    }
+
+  private:
+    const File_reading& reading_;
+    std::set<std::string> ids_;
+    bool gathered_ = false;
+};
+
 // Gives the ids of a record's element that XML does not allow a stand-in that it does (each bad
 // byte as "_xHH_", then a number where that is taken), so that the kept text is XML and a save
 // that writes the element anew finds the ids as read. True when there was any.
-bool stand_in_for_ids(const pugi::xml_node& element, const std::set<std::string>& taken,
+bool stand_in_for_ids(const pugi::xml_node& element, Record_ids& record_ids,
                       std::map<std::string, std::string>& raw_ids) {
     bool any = false;
     for_each_id_attribute(element, [&](pugi::xml_attribute& attribute) {
-        std::string id = attribute.value();
-        if (!make_xml_id(id)) {
+        if (has_only_xml_characters(attribute.value())) {
             return;
         }
+        std::string id = attribute.value();
+        make_xml_id(id);
         any = true;
+        const std::set<std::string>& taken = record_ids.ids();
         std::string stand_in = id;
         for (int n = 2; taken.count(stand_in) != 0 ||
                         (raw_ids.count(stand_in) != 0 && raw_ids.at(stand_in) != attribute.value());
@@ -166,8 +208,7 @@ bool stand_in_for_ids(const pugi::xml_node& element, const std::set<std::string>
 bool write_numbers_as_read(const pugi::xml_node& element) {
     bool any = false;
     const auto fix = [&any](pugi::xml_attribute attribute) {
-        std::string value = attribute.value();
-        if (attribute && make_xml_text(value)) {
+        if (attribute && !has_only_xml_characters(attribute.value())) {
             attribute.set_value(exact_number_text(read_number(attribute.value())).c_str());
             any = true;
         }
@@ -182,6 +223,37 @@ bool write_numbers_as_read(const pugi::xml_node& element) {
         fix(parameter.attribute("value"));
     }
     return any;
+}
+
+// make_tree_xml over node (the document, at depth 0) less the records' elements that a pass over
+// each found XML already: already_xml has a flag for each element child of the list of each kind.
+bool make_xml_outside_records(pugi::xml_node node, std::size_t depth, const pugi::xml_node lists[3],
+                              const std::vector<bool> already_xml[3]) {
+    // The lists lie three levels down: below the document, sbml and model.
+    if (depth < 3) {
+        bool changed = make_node_xml(node);
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            changed = make_xml_outside_records(child, depth + 1, lists, already_xml) || changed;
+        }
+        return changed;
+    }
+    int kind = -1;
+    for (int k = 0; k < 3; ++k) {
+        kind = lists[k] && node == lists[k] ? k : kind;
+    }
+    if (kind < 0) {
+        return make_tree_xml(node);
+    }
+    bool changed = make_node_xml(node);
+    std::size_t index = 0;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        const bool element = child.type() == pugi::node_element;
+        if (!element || index >= already_xml[kind].size() || !already_xml[kind][index]) {
+            changed = make_tree_xml(child) || changed;
+        }
+        index += element ? 1 : 0;
+    }
+    return changed;
 }
 
 // A document of what a file of another level keeps: its model's notes and annotations, and the
@@ -267,13 +339,9 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         }
         const pugi::xml_node copy_model = sbml_child(sbml_child(copy, "sbml"), "model");
         // A stand-in may equal no id the records' elements hold, references the reader skipped included.
-        std::set<std::string> record_ids;
-        for (int kind = 0; kind < 3; ++kind) {
-            for (const Read_element& element : reading.elements[kind]) {
-                for_each_id_attribute(
-                    element.node, [&record_ids](pugi::xml_attribute& id) { record_ids.insert(id.value()); });
-            }
-        }
+        Record_ids record_ids(reading);
+        pugi::xml_node copied_lists[3];
+        std::vector<bool> already_xml[3];
         for (int kind = 0; kind < 3; ++kind) {
             if (!reading.lists[kind]) {
                 continue;
@@ -281,17 +349,30 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
             const pugi::xml_node list = notes_only
                                             ? copy_model.child(record_list_names[kind])
                                             : element_at(copy_model, element_index(reading.lists[kind]));
+            const std::vector<pugi::xml_node> items = element_children(list);
+            copied_lists[kind] = list;
+            already_xml[kind].assign(items.size(), false);
             std::size_t i = 0;
             for (const Read_element& element : reading.elements[kind]) {
-                const pugi::xml_node copied = element_at(list, notes_only ? i : element.index);
+                const std::size_t index = notes_only ? i : element.index;
+                const pugi::xml_node copied = index < items.size() ? items[index] : pugi::xml_node();
                 const bool ids = stand_in_for_ids(copied, record_ids, kept->raw_ids);
                 const bool numbers = write_numbers_as_read(copied);
-                repaired[kind].push_back(make_tree_xml(copied) || ids || numbers);
+                const bool made_xml = make_tree_xml(copied);
+                repaired[kind].push_back(made_xml || ids || numbers);
+                // One made XML here can hold an attribute twice now (its name made XML equals
+                // another's): the pass over the whole copy sees to that.
+                if (index < items.size() && !made_xml) {
+                    already_xml[kind][index] = true;
+                }
                 ++i;
             }
         }
-        kept->repaired_outside = make_tree_xml(copy.root());
+        kept->repaired_outside = make_xml_outside_records(copy.root(), 0, copied_lists, already_xml);
         auto printed = std::make_shared<std::string>("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+        // Room for about what the file holds (less for another level, which keeps only notes): a
+        // print grown piece by piece copies itself over and over.
+        printed->reserve(notes_only ? text->size() / 2 : text->size() + text->size() / 4);
         String_writer writer(*printed);
         const bool deep = too_deep(copy, 0);
         copy.save(writer, "\t", (deep ? pugi::format_raw : pugi::format_indent) | pugi::format_no_declaration,

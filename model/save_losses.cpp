@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -18,12 +19,23 @@ class Loss_count {
   public:
     // One element or attribute, counted under the prefix of its name.
     void add(const char* name, std::size_t count = 1) {
-        const std::string prefix = prefix_of(name);
-        Group& group = groups_[prefix];
+        // Looked up without a copy of the prefix: a file of another level can lose a few
+        // attributes of every record.
+        const char* colon = std::strchr(name, ':');
+        const std::string_view prefix(name, colon == nullptr ? 0 : static_cast<std::size_t>(colon - name));
+        auto found = groups_.find(prefix);
+        if (found == groups_.end()) {
+            found = groups_.emplace(std::string(prefix), Group()).first;
+        }
+        Group& group = found->second;
         if (group.count == 0) {
-            order_.push_back(prefix);
+            order_.push_back(found->first);
         }
         group.count += count;
+        // Past six names only the count grows.
+        if (group.more) {
+            return;
+        }
         if (std::find(group.names.begin(), group.names.end(), name) != group.names.end()) {
             return;
         }
@@ -57,7 +69,7 @@ class Loss_count {
     std::string text() const {
         std::string out;
         for (const std::string& prefix : order_) {
-            const Group& group = groups_.at(prefix);
+            const Group& group = groups_.find(prefix)->second;
             out +=
                 "\n- " + std::to_string(group.count) +
                 (prefix.empty() ? std::string(" without a prefix (") : " with the prefix " + prefix + ": (");
@@ -78,7 +90,7 @@ class Loss_count {
     static bool is_declaration(const char* name) {
         return std::strcmp(name, "xmlns") == 0 || std::strncmp(name, "xmlns:", 6) == 0;
     }
-    std::map<std::string, Group> groups_;
+    std::map<std::string, Group, std::less<>> groups_;
     std::vector<std::string> order_;
 };
 

@@ -105,74 +105,122 @@ std::string print_element(const pugi::xml_node& node, unsigned depth, const std:
     return text;
 }
 
-bool make_tree_xml(pugi::xml_node top) {
+bool make_node_xml(pugi::xml_node node) {
     bool changed = false;
     const auto fix = [&changed](const char* text, auto set) {
+        // Nearly every text is XML as it stands, most of them plain ASCII: a copy of each to find
+        // out would cost as much as the rest of a load of another level.
+        const char* plain = text;
+        while (*plain >= 0x20 && *plain < 0x7F) {
+            ++plain;
+        }
+        if (*plain == '\0' || has_only_xml_characters(plain)) {
+            return;
+        }
         std::string made = text;
         if (make_xml_text(made)) {
             set(made.c_str());
             changed = true;
         }
     };
-    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
-        const pugi::xml_node_type type = node.type();
-        if (type == pugi::node_element || type == pugi::node_pi) {
-            fix(node.name(), [&node](const char* made) { node.set_name(made); });
-        }
-        if (type == pugi::node_element) {
-            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
-                const pugi::xml_attribute next = attribute.next_attribute();
-                bool repeated = false;
-                for (pugi::xml_attribute before = node.first_attribute(); before != attribute && !repeated;
-                     before = before.next_attribute()) {
-                    repeated = std::strcmp(before.name(), attribute.name()) == 0;
-                }
-                if (repeated) {
-                    node.remove_attribute(attribute);
-                    changed = true;
-                } else {
-                    fix(attribute.name(), [&attribute](const char* made) { attribute.set_name(made); });
-                    fix(attribute.value(), [&attribute](const char* made) { attribute.set_value(made); });
-                }
-                attribute = next;
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_element || type == pugi::node_pi) {
+        fix(node.name(), [&node](const char* made) { node.set_name(made); });
+    }
+    if (type == pugi::node_element) {
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
+            const pugi::xml_attribute next = attribute.next_attribute();
+            bool repeated = false;
+            for (pugi::xml_attribute before = node.first_attribute(); before != attribute && !repeated;
+                 before = before.next_attribute()) {
+                repeated = std::strcmp(before.name(), attribute.name()) == 0;
             }
-            continue;
+            if (repeated) {
+                node.remove_attribute(attribute);
+                changed = true;
+            } else {
+                fix(attribute.name(), [&attribute](const char* made) { attribute.set_name(made); });
+                fix(attribute.value(), [&attribute](const char* made) { attribute.set_value(made); });
+            }
+            attribute = next;
         }
-        fix(node.value(), [&node](const char* made) { node.set_value(made); });
-        // pugixml keeps "--" out of a comment but not a "-" at its end, nor "?>" out of an
-        // instruction.
-        std::string value = node.value();
-        bool closes = false;
-        if (type == pugi::node_comment && !value.empty() && value.back() == '-') {
-            value += ' ';
-            closes = true;
-        }
-        if (type == pugi::node_pi) {
-            closes = replace_all(value, "?>", "? >") > 0;
-        }
-        if (closes) {
-            node.set_value(value.c_str());
-            changed = true;
-        }
+        return changed;
+    }
+    fix(node.value(), [&node](const char* made) { node.set_value(made); });
+    if (type != pugi::node_comment && type != pugi::node_pi) {
+        return changed;
+    }
+    // pugixml keeps "--" out of a comment but not a "-" at its end, nor "?>" out of an
+    // instruction.
+    std::string value = node.value();
+    bool closes = false;
+    if (type == pugi::node_comment && !value.empty() && value.back() == '-') {
+        value += ' ';
+        closes = true;
+    }
+    if (type == pugi::node_pi) {
+        closes = replace_all(value, "?>", "? >") > 0;
+    }
+    if (closes) {
+        node.set_value(value.c_str());
+        changed = true;
     }
     return changed;
 }
 
-void drop_blank_texts(pugi::xml_node top) {
-    std::vector<pugi::xml_node> blank;
-    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
-        if (node.type() != pugi::node_pcdata) {
-            continue;
-        }
-        const char* text = node.value();
-        while (is_xml_space(*text)) {
-            ++text;
-        }
-        if (*text == '\0') {
+namespace {
+
+// pugixml's own walks below: a walk through the node handles costs as much as the work on the nodes.
+class Xml_maker : public pugi::xml_tree_walker {
+  public:
+    bool for_each(pugi::xml_node& node) override {
+        changed = make_node_xml(node) || changed;
+        return true;
+    }
+    bool changed = false;
+};
+
+bool is_blank_text(const pugi::xml_node& node) {
+    if (node.type() != pugi::node_pcdata) {
+        return false;
+    }
+    const char* text = node.value();
+    while (is_xml_space(*text)) {
+        ++text;
+    }
+    return *text == '\0';
+}
+
+class Blank_finder : public pugi::xml_tree_walker {
+  public:
+    bool for_each(pugi::xml_node& node) override {
+        if (is_blank_text(node)) {
             blank.push_back(node);
         }
+        return true;
     }
-    for (pugi::xml_node& node : blank) {
+    std::vector<pugi::xml_node> blank;
+};
+
+} // namespace
+
+bool make_tree_xml(pugi::xml_node top) {
+    if (!top) {
+        return false;
+    }
+    Xml_maker maker;
+    maker.changed = make_node_xml(top);
+    top.traverse(maker);
+    return maker.changed;
+}
+
+void drop_blank_texts(pugi::xml_node top) {
+    Blank_finder finder;
+    if (is_blank_text(top)) {
+        finder.blank.push_back(top);
+    }
+    top.traverse(finder);
+    for (pugi::xml_node& node : finder.blank) {
         node.parent().remove_child(node);
     }
 }

@@ -48,6 +48,8 @@ std::string print_element(const pugi::xml_node& node, unsigned depth, const std:
 // repeated attribute and keeps comments and processing instructions from closing early; true when
 // anything changed.
 bool make_tree_xml(pugi::xml_node top);
+// The same for node alone, not the nodes under it.
+bool make_node_xml(pugi::xml_node node);
 
 // Removes the texts that are blank once their character references are read ("&#32;", or a text
 // that "&#0;" cuts short): a save would write them as blanks, which the next load drops.

@@ -330,6 +330,11 @@ TEST(SbmlKept, ElementsAreWrittenAsSpelledOnlyWhereThatIsStrictXml) {
          "\r\n"},
         {"attribute twice", "<species id=\"A\" name=\"x\" name=\"y\" compartment=\"c\"/>", "name=\"x\"",
          "name=\"y\"", "\n"},
+        {"attribute twice once a Latin-1 byte in its name is made XML",
+         "<species id=\"A\" name=\"A\" compartment=\"c\"><annotation>"
+         "<my:n xmlns:my=\"http://example.org/my\" a\xEF\xBF\xBD=\"first\" a\xE9=\"second\"/>"
+         "</annotation></species>",
+         "a\xEF\xBF\xBD=\"first\"", "second", "\n"},
         {"< in a value", "<species id=\"A\" name=\"a<b\" compartment=\"c\"/>", "name=\"a&lt;b\"", "a<b", "\n"},
         {"]]> in text",
          "<species id=\"A\" name=\"A\" compartment=\"c\"><notes>" + xhtml_p("a ]]> b") + "</notes></species>",
