@@ -4,29 +4,38 @@
 #include "model/sbml_text.h"
 #include "model/xml_tree.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
 
 // A copy made from part of an element loses the namespace declarations of the elements around it
-// that the writer does not write back: the copy declares the prefixes it uses itself.
+// that the writer does not write back: the copy declares the prefixes it uses itself. Called for
+// every record of a file of another level: most use no prefix or one, so a short list serves.
 void declare_used_prefixes(pugi::xml_node copy, const pugi::xml_node& original) {
-    std::set<std::string> used;
-    std::set<std::string> declared;
-    // Most names have no prefix: those are passed over without a copy.
-    const auto use = [&used](const char* name) {
-        if (std::strchr(name, ':') != nullptr) {
-            used.insert(prefix_of(name));
+    std::vector<std::string_view> used;
+    std::vector<std::string_view> declared;
+    const auto add = [](std::vector<std::string_view>& to, std::string_view prefix) {
+        if (std::find(to.begin(), to.end(), prefix) == to.end()) {
+            to.push_back(prefix);
+        }
+    };
+    const auto use = [&](const char* name) {
+        if (const char* colon = std::strchr(name, ':')) {
+            add(used, std::string_view(name, static_cast<std::size_t>(colon - name)));
         }
     };
     const auto look = [&](const pugi::xml_node& node) {
         use(node.name());
-        for (const pugi::xml_attribute& attribute : node.attributes()) {
-            if (std::strncmp(attribute.name(), "xmlns:", 6) == 0) {
-                declared.insert(attribute.name() + 6);
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* name = attribute.name();
+            if (std::strncmp(name, "xmlns:", 6) == 0) {
+                add(declared, name + 6);
             } else {
-                use(attribute.name());
+                use(name);
             }
         }
     };
@@ -36,11 +45,11 @@ void declare_used_prefixes(pugi::xml_node copy, const pugi::xml_node& original) 
             look(node);
         }
     }
-    for (const std::string& prefix : used) {
-        if (prefix.empty() || prefix == "xml" || declared.count(prefix) != 0) {
+    for (const std::string_view& prefix : used) {
+        if (prefix == "xml" || std::find(declared.begin(), declared.end(), prefix) != declared.end()) {
             continue;
         }
-        const std::string declaration = "xmlns:" + prefix;
+        const std::string declaration = "xmlns:" + std::string(prefix);
         for (pugi::xml_node node = original; node; node = node.parent()) {
             if (const pugi::xml_attribute found = node.attribute(declaration.c_str())) {
                 copy.append_attribute(declaration.c_str()) = found.value();
@@ -52,18 +61,31 @@ void declare_used_prefixes(pugi::xml_node copy, const pugi::xml_node& original) 
 
 } // namespace
 
-// The attributes an element of another level keeps: those the reader takes, and metaid.
+// The attributes an element of another level keeps: those the reader takes, and metaid. Looked up
+// for every attribute of every record of such a file: by the first letter, then the name.
 bool kept_in_notes_only(const char* element, const char* attribute) {
-    if (std::strcmp(element, "compartment") == 0) {
-        return is_one_of(attribute, {"id", "name", "outside", "metaid"});
+    const auto is = [attribute](const char* name) { return std::strcmp(attribute, name) == 0; };
+    const char first = element[0];
+    switch (attribute[0]) {
+    case 'i':
+        return is("id");
+    case 'm':
+        return is("metaid");
+    case 'n':
+        return first != 'm' && is("name");
+    case 'o':
+        return first == 'c' && is("outside");
+    case 'k':
+        return (first == 's' || first == 'r') && is("kegg");
+    case 'c':
+        return first == 's' && is("compartment");
+    case 'b':
+        return first == 's' && is("boundaryCondition");
+    case 'r':
+        return first == 'r' && is("reversible");
+    default:
+        return false;
     }
-    if (std::strcmp(element, "species") == 0) {
-        return is_one_of(attribute, {"id", "name", "kegg", "compartment", "boundaryCondition", "metaid"});
-    }
-    if (std::strcmp(element, "reaction") == 0) {
-        return is_one_of(attribute, {"id", "name", "kegg", "reversible", "metaid"});
-    }
-    return is_one_of(attribute, {"id", "metaid"}); // model
 }
 
 namespace {
@@ -256,6 +278,26 @@ bool make_xml_outside_records(pugi::xml_node node, std::size_t depth, const pugi
     return changed;
 }
 
+// The species references of a reaction as the reader takes them, their species and stoichiometry:
+// with them, the copy holds every field the record was read with, and a save need not write them.
+void copy_references(pugi::xml_node copy, const pugi::xml_node& reaction) {
+    for (const char* name : {"listOfReactants", "listOfProducts"}) {
+        const pugi::xml_node list = sbml_child(reaction, name);
+        if (!sbml_child(list, "speciesReference")) {
+            continue;
+        }
+        pugi::xml_node list_copy = copy.append_child(name);
+        for (const pugi::xml_node& reference : sbml_children(list, "speciesReference")) {
+            pugi::xml_node reference_copy = list_copy.append_child("speciesReference");
+            for (const char* attribute : {"species", "stoichiometry"}) {
+                if (const pugi::xml_attribute value = reference.attribute(attribute)) {
+                    reference_copy.append_copy(value);
+                }
+            }
+        }
+    }
+}
+
 // A document of what a file of another level keeps: its model's notes and annotations, and the
 // records read with theirs, under the Level 2 header.
 void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, const File_reading& reading) {
@@ -273,6 +315,9 @@ void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, cons
         for (const Read_element& element : reading.elements[kind]) {
             pugi::xml_node record = list.append_child(record_names[kind]);
             copy_notes_only(record, element.node, record_names[kind]);
+            if (kind == kind_reaction) {
+                copy_references(record, element.node);
+            }
             declare_used_prefixes(record, element.node);
         }
     }

@@ -35,7 +35,8 @@ template <typename Record> struct Kept_element {
     Text_piece piece;              // the element in its file's kept text
     std::size_t position = 0;      // its place among the elements of its kind read from the file
     bool exact = false;            // it carries the record's fields as read (an element of a file of
-                                   // another level keeps only its notes, annotations and metaid)
+                                   // another level keeps only them, its notes, annotations and metaid,
+                                   // and not the bound parameters of a reaction's kinetic law)
     bool repaired = false;         // its text as read was made XML for the kept text
     std::string id;                // the id as read
     std::string fields;            // the record's fields as read, in the form of field_key (a copy of
@@ -148,5 +149,6 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
                                      const File_reading& reading, std::vector<Kept_place> places[3],
                                      Math_names& names);
 
-// Whether a record element of a file of another level keeps the attribute.
+// Whether the element of a file of another level keeps the attribute; element is "model" or the
+// local name of a record's element.
 bool kept_in_notes_only(const char* element, const char* attribute);

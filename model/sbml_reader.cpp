@@ -295,7 +295,7 @@ void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_
         kept->piece.offset = places[i].span.start;
         kept->piece.size = places[i].span.end - places[i].span.start;
         kept->position = i;
-        kept->exact = scope == Keep_scope::everything;
+        kept->exact = true;
         kept->repaired = places[i].repaired;
         kept->id = id;
         kept->fields = field_key(record);
@@ -306,6 +306,9 @@ void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_
             for (int key = 0; key < 3; ++key) {
                 kept->bounds |= bounds[key] ? 1u << key : 0u;
             }
+            // The element of a file of another level holds the reaction's references but not the
+            // bound parameters of its kinetic law.
+            kept->exact = scope == Keep_scope::everything || kept->bounds == 0;
         }
         record.kept = std::move(kept);
     }

@@ -2,6 +2,7 @@
 
 #include "model/fba_model.h"
 #include "model/sbml_text.h"
+#include "model/xml_outline.h"
 
 #include <vector>
 
@@ -75,7 +76,20 @@ Written_ids::Written_ids(const FBA_model& model) {
     }
 }
 
+bool Written_ids::is_plain(const std::string& id) {
+    // An id of characters XML allows is written as it is unless it could equal an escaped one, which
+    // holds "_x"; nearly every id is such.
+    return id.find("_x") == std::string::npos && has_only_xml_characters(id);
+}
+
+bool Written_ids::writes_as_it_is(const std::string& id) {
+    return is_plain(id) || name(id) == id;
+}
+
 std::string Written_ids::name(const std::string& id) {
+    if (is_plain(id)) {
+        return id;
+    }
     const auto found = renamed_.find(id);
     if (found != renamed_.end()) {
         return found->second.id;

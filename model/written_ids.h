@@ -20,10 +20,13 @@ class Written_ids {
     // The written id of id. An id the model does not hold (of results that outlived an edit) is given
     // one here that no other id has.
     std::string name(const std::string& id);
+    // Whether id is written as it is (name(id) == id, without the copy).
+    bool writes_as_it_is(const std::string& id);
     // True when the written id of id has a number after it.
     bool suffixed(const std::string& id) const;
 
   private:
+    static bool is_plain(const std::string& id);
     struct Written {
         std::string id;
         bool suffixed = false;

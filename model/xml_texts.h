@@ -13,7 +13,7 @@ class Xml_texts {
     explicit Xml_texts(const FBA_model& model) : ids_(model) {}
     std::string text(std::string value);
     std::string id(const std::string& value);
-    bool is_written_as_it_is(const std::string& value) { return ids_.name(value) == value; }
+    bool is_written_as_it_is(const std::string& value) { return ids_.writes_as_it_is(value); }
     // The element being written held text that the reader made XML.
     void repaired() { changed_ = true; }
     // Closes an element's texts; id is the element's own id as the model holds it, written as
