@@ -423,6 +423,23 @@ TEST_F(Asked, ASaveLeavingMathNamingARemovedSpeciesSaysSo) {
     EXPECT_FALSE(v.model->has_unsaved_changes());
 }
 
+// A purge that leaves a reaction without species or no reaction at all: the save writes it and says
+// what SBML does not allow, in the box and on the console.
+TEST_F(Asked, ASaveOfWhatSbmlDoesNotAllowSaysSo) {
+    const std::string file = open_copy(std::string(QM_TEST_DATA) + "/save_cases/kinetic.xml", "kinetic.xml");
+    testing::internal::CaptureStdout();
+    v.model->remove_species({"X_ext"}, true);
+    testing::internal::GetCapturedStdout();
+    messages.clear();
+    entry(file_save);
+    ASSERT_EQ(messages.size(), 1u) << console;
+    const std::string line = "1 reaction has no species, which SBML does not allow: R_4";
+    EXPECT_NE(messages[0].find(line), std::string::npos) << messages[0];
+    EXPECT_NE(console.find("Warning! In FBA_model::save_sbml " + line + "!"), std::string::npos) << console;
+    EXPECT_NE(read_file(file).find("reaction id=\"R_4\""), std::string::npos);
+    EXPECT_FALSE(v.model->has_unsaved_changes());
+}
+
 // What a save tells: a failure's reason whatever the writer said, else the writer's warnings.
 TEST(SaveReport, FailureOrWarnings) {
     const std::vector<std::string> warnings{"reaction R_1 names S_3, which is no longer in the model",
