@@ -10,6 +10,7 @@ Usage: sbml_interop_check.py ORIGINAL SAVED [--deleted ID]... [--changed ID]... 
            names aside; COBRApy reads the bounds of the original for every reaction no --touched names)
        sbml_interop_check.py --default-bounds SAVED [ID]...   (COBRApy reads every reaction but
            those named with its own default bounds, as for a file that gives none)
+       sbml_interop_check.py --bounds-of SAVED ID...   (prints "ID LOWER UPPER" as COBRApy reads them)
 Every species and reaction that the edits named by the options left alone must come back with what
 the original gives it (a renamed species under its new id, and so in the reactions that use it); the
 growth rate is compared when nothing was edited. libSBML's errors include those of its identifier
@@ -201,7 +202,17 @@ def default_bounds(saved_path, others):
     return 1 if problems else 0
 
 
+def bounds_of(saved_path, ids):
+    saved = read(saved_path)
+    for id in ids:
+        reaction = saved.reactions.get_by_id(id)
+        print("%s %g %g" % (id, reaction.lower_bound, reaction.upper_bound))
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--bounds-of":
+        return bounds_of(sys.argv[2], sys.argv[3:])
     if sys.argv[1] == "--default-bounds":
         return default_bounds(sys.argv[2], set(sys.argv[3:]))
     if sys.argv[1] == "--strict":

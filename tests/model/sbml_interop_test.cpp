@@ -324,3 +324,28 @@ TEST(SbmlInterop, BoundsTheFileDoesNotGiveStayCobrapysDefaults) {
         GTEST_SKIP() << "libSBML or COBRApy is missing";
     }
 }
+
+// Setting the upper bound of a reversible reaction the file gives no bounds writes that bound alone:
+// COBRApy keeps its default lower bound rather than reading the reaction as irreversible.
+TEST(SbmlInterop, ASetUpperBoundLeavesTheLowerToCobrapysDefault) {
+    if (interop_python_missing()) {
+        GTEST_SKIP() << "no " << python;
+    }
+    const std::string saved = save_cases::save_temp("interop_upper_only.xml");
+    FBA_model model;
+    ASSERT_EQ(save_cases::load_model(model, save_cases::save_case("bounds.xml")), 0);
+    ASSERT_TRUE(model.reactions.at("R_local").reversible);
+    save_cases::quietly([&] {
+        Reaction reaction = model.reactions.at("R_local");
+        reaction.upper_bound = 500.0;
+        return model.set_reaction("R_local", "R_local", reaction);
+    });
+    ASSERT_EQ(save_cases::save_model(model, saved).result, 0);
+    const Check_run check = run_interop_check("--bounds-of '" + saved + "' R_local");
+    std::remove(saved.c_str());
+    if (check.status == interop_skipped) {
+        GTEST_SKIP() << check.output;
+    }
+    ASSERT_EQ(check.status, 0) << check.output;
+    EXPECT_NE(check.output.find("R_local -1000 500"), std::string::npos) << check.output;
+}
