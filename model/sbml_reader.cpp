@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <type_traits>
 #include <utility>
 
 namespace {
@@ -76,14 +75,28 @@ bool read_file(const std::string& path, std::string& text) {
         return false;
     }
     try {
-        if (info.st_size > 0) {
-            text.reserve(static_cast<std::size_t>(info.st_size));
+        // Read straight into the text: a copy through a buffer would cost a tenth of a load. The
+        // file may have grown since: then the text grows too.
+        std::size_t size = 0;
+        text.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+        for (;;) {
+            if (size == text.size()) {
+                char more[1 << 12];
+                const std::size_t got = std::fread(more, 1, sizeof(more), file);
+                if (got == 0) {
+                    break;
+                }
+                text.append(more, got);
+                size += got;
+                continue;
+            }
+            const std::size_t got = std::fread(&text[size], 1, text.size() - size, file);
+            if (got == 0) {
+                break;
+            }
+            size += got;
         }
-        char buffer[1 << 16];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-            text.append(buffer, got);
-        }
+        text.resize(size);
     } catch (const std::bad_alloc&) {
         std::fclose(file);
         return false;
@@ -131,12 +144,18 @@ void read_references(const pugi::xml_node& list, const std::string& reaction_id,
     }
 }
 
-void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
+// Reads the bounds and the objective; returns the Bound_key bits of the parameters found.
+unsigned read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
     const std::array<pugi::xml_node, 3> parameters =
         bound_parameters(sbml_child(reaction_node, "kineticLaw"));
     reaction.lower_bound = read_number(parameters[bound_lower].attribute("value").value());
     reaction.upper_bound = read_number(parameters[bound_upper].attribute("value").value());
     reaction.objective_coefficient = read_number(parameters[bound_objective].attribute("value").value());
+    unsigned found = 0;
+    for (int key = 0; key < 3; ++key) {
+        found |= parameters[key] ? 1u << key : 0u;
+    }
+    return found;
 }
 
 // What read_list's callbacks return besides an error.
@@ -187,7 +206,10 @@ int record_id(const pugi::xml_node& node, const Map& records, const char* kind, 
     return read_skipped;
 }
 
-int read_compartment(const pugi::xml_node& node, FBA_model& model) {
+// The records read, in the order of their elements, for the kept file.
+template <typename Record> using Read_records = std::vector<typename std::map<std::string, Record>::iterator>;
+
+int read_compartment(const pugi::xml_node& node, FBA_model& model, Read_records<Compartment>& read) {
     std::string id;
     const int found = record_id(node, model.compartments, "compartment", id);
     if (found != read_taken) {
@@ -202,11 +224,12 @@ int read_compartment(const pugi::xml_node& node, FBA_model& model) {
     if (const pugi::xml_attribute outside = node.attribute("outside")) {
         compartment.outside = outside.value();
     }
-    model.compartments.emplace(id, std::move(compartment));
+    read.push_back(model.compartments.emplace(id, std::move(compartment)).first);
     return read_taken;
 }
 
-int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
+int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread,
+                 Read_records<Species>& read) {
     std::string id;
     const int found = record_id(node, model.species, "species", id);
     if (found != read_taken) {
@@ -242,11 +265,19 @@ int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::str
         }
     }
     species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
-    model.species.emplace(id, std::move(species));
+    read.push_back(model.species.emplace(id, std::move(species)).first);
     return read_taken;
 }
 
-int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
+// What a reaction's element names besides its fields, found while it is read: a later walk over
+// the elements would find them again.
+struct Reaction_names {
+    std::vector<std::string> refs;
+    unsigned bounds = 0; // the Bound_key bits of its bound parameters
+};
+
+int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread,
+                  Read_records<Reaction>& read, std::vector<Reaction_names>& names) {
     std::string id;
     const int found = record_id(node, model.reactions, "reaction", id);
     if (found != read_taken) {
@@ -277,19 +308,18 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::st
     if (const pugi::xml_node products = sbml_child(node, "listOfProducts")) {
         read_references(products, id, model, false, reaction.products, unread);
     }
-    read_parameters(node, reaction);
-    model.reactions.emplace(id, std::move(reaction));
+    names.emplace_back();
+    names.back().bounds = read_parameters(node, reaction);
+    read.push_back(model.reactions.emplace(id, std::move(reaction)).first);
     return read_taken;
 }
 
 // Gives each record read its element as kept.
 template <typename Record>
-void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_element>& elements,
-                 const std::vector<Kept_place>& places, Kept_file& file, Keep_scope scope,
-                 Math_names& names) {
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const std::string id = elements[i].node.attribute("id").value();
-        Record& record = records.at(id);
+void attach_kept(const Read_records<Record>& read, const std::vector<Kept_place>& places,
+                 const Kept_file& file, Keep_scope scope, std::vector<Reaction_names>* names) {
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        Record& record = read[i]->second;
         auto kept = std::make_shared<Kept_element<Record>>();
         kept->piece.text = file.text;
         kept->piece.offset = places[i].span.start;
@@ -297,15 +327,11 @@ void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_
         kept->position = i;
         kept->exact = true;
         kept->repaired = places[i].repaired;
-        kept->id = id;
+        kept->id = read[i]->first;
         kept->fields = field_key(record);
-        if (std::is_same<Record, Reaction>::value) {
-            collect_reaction_references(elements[i].node, kept->refs, file.other_ids, names);
-            const std::array<pugi::xml_node, 3> bounds =
-                bound_parameters(sbml_child(elements[i].node, "kineticLaw"));
-            for (int key = 0; key < 3; ++key) {
-                kept->bounds |= bounds[key] ? 1u << key : 0u;
-            }
+        if (names != nullptr) {
+            kept->refs = std::move((*names)[i].refs);
+            kept->bounds = (*names)[i].bounds;
             // The element of a file of another level holds the reaction's references but not the
             // bound parameters of its kinetic law.
             kept->exact = scope == Keep_scope::everything || kept->bounds == 0;
@@ -370,23 +396,39 @@ int read_model(const std::string& path, FBA_model& model) {
 
     File_reading reading;
     std::set<std::string> unread; // ids the records name that no record has
-    int result = read_list(model_node, "listOfCompartments", "compartment", kind_compartment, reading,
-                           [&model](const pugi::xml_node& node) { return read_compartment(node, model); });
+    Read_records<Compartment> compartments_read;
+    Read_records<Species> species_read;
+    Read_records<Reaction> reactions_read;
+    std::vector<Reaction_names> reaction_names;
+    std::set<std::string> reference_ids;
+    Math_names names;
+    int result = read_list(
+        model_node, "listOfCompartments", "compartment", kind_compartment, reading,
+        [&](const pugi::xml_node& node) { return read_compartment(node, model, compartments_read); });
     if (result == load_ok && !sbml_child(model_node, "listOfSpecies")) {
         print_error("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
         result = load_bad_records;
     }
     if (result == load_ok) {
-        result = read_list(model_node, "listOfSpecies", "species", kind_species, reading,
-                           [&](const pugi::xml_node& node) { return read_species(node, model, unread); });
+        result = read_list(
+            model_node, "listOfSpecies", "species", kind_species, reading,
+            [&](const pugi::xml_node& node) { return read_species(node, model, unread, species_read); });
     }
     if (result == load_ok && !sbml_child(model_node, "listOfReactions")) {
         print_error("\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
         result = load_no_reactions;
     }
     if (result == load_ok) {
-        result = read_list(model_node, "listOfReactions", "reaction", kind_reaction, reading,
-                           [&](const pugi::xml_node& node) { return read_reaction(node, model, unread); });
+        result = read_list(
+            model_node, "listOfReactions", "reaction", kind_reaction, reading,
+            [&](const pugi::xml_node& node) {
+                const int read = read_reaction(node, model, unread, reactions_read, reaction_names);
+                if (read == read_taken) {
+                    // Looked for while the element is at hand.
+                    collect_reaction_references(node, reaction_names.back().refs, reference_ids, names);
+                }
+                return read;
+            });
     }
     if (result != load_ok) {
         return result;
@@ -394,23 +436,19 @@ int read_model(const std::string& path, FBA_model& model) {
 
     const Keep_scope scope = keep_scope_of(sbml);
     std::vector<Kept_place> places[3];
-    Math_names names;
     if (std::shared_ptr<Kept_file> kept = keep_file(shared_text, document, scope, reading, places, names)) {
         if (scope != Keep_scope::everything) {
             kept->losses = describe_losses(sbml);
         }
+        kept->other_ids = std::move(reference_ids);
         collect_other_ids(model_node, kept->other_ids);
         kept->named_ids = std::move(unread);
-        attach_kept(model.compartments, reading.elements[kind_compartment], places[kind_compartment], *kept,
-                    scope, names);
-        attach_kept(model.species, reading.elements[kind_species], places[kind_species], *kept, scope, names);
-        attach_kept(model.reactions, reading.elements[kind_reaction], places[kind_reaction], *kept, scope,
-                    names);
-        for (const auto& entry : model.reactions) {
-            if (entry.second.kept) {
-                kept->named_ids.insert(entry.second.kept->refs.begin(), entry.second.kept->refs.end());
-            }
+        for (const Reaction_names& reaction : reaction_names) {
+            kept->named_ids.insert(reaction.refs.begin(), reaction.refs.end());
         }
+        attach_kept<Compartment>(compartments_read, places[kind_compartment], *kept, scope, nullptr);
+        attach_kept<Species>(species_read, places[kind_species], *kept, scope, nullptr);
+        attach_kept<Reaction>(reactions_read, places[kind_reaction], *kept, scope, &reaction_names);
         for (const Kept_file::Referrer_list& list : kept->referrers) {
             for (const Kept_file::Referrer& item : list.items) {
                 kept->named_ids.insert(item.refs.begin(), item.refs.end());
