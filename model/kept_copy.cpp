@@ -91,19 +91,19 @@ void declare_used_prefixes(pugi::xml_node copy, const pugi::xml_node& original) 
     declare(copy, declarations);
 }
 
-// Looks over a tree, its top left out: whether every node is what XML allows as it stands, as
-// make_tree_xml would leave it. Stops at the first that is not. Looking over a file's own element,
-// it also stops at what a print of a copy standing for it would have to see: an instruction,
-// nesting too deep to indent (below depth), and for a copy without blank texts, a blank text.
+// Looks over a record's element in the file, its top left out, for a print that takes it for its
+// copy: whether every node is what XML allows as it stands (as make_tree_xml would leave it), and
+// holds nothing the print piece by piece does not take (an instruction, nesting too deep to indent)
+// nor, for a copy without blank texts, a blank text. Stops at the first that fails.
 class Xml_look : public pugi::xml_tree_walker {
   public:
-    Xml_look(Prefixes* prefixes, std::size_t depth, bool blanks)
-        : prefixes_(prefixes), depth_(depth), blanks_(blanks) {}
+    // level: of the top's children below the document in the copy.
+    Xml_look(Prefixes* prefixes, std::size_t level, bool blanks)
+        : prefixes_(prefixes), level_(level), blanks_(blanks) {}
     bool for_each(pugi::xml_node& node) override {
         const pugi::xml_node_type type = node.type();
-        if (!node_is_xml(node) ||
-            (depth_ > 0 && (type == pugi::node_pi || depth_ + depth() > deepest_indent ||
-                            (blanks_ && is_blank_text(node))))) {
+        if (type == pugi::node_pi || level_ + depth() > deepest_indent || !node_is_xml(node) ||
+            (blanks_ && is_blank_text(node))) {
             return false;
         }
         if (prefixes_ != nullptr && type == pugi::node_element) {
@@ -114,32 +114,9 @@ class Xml_look : public pugi::xml_tree_walker {
 
   private:
     Prefixes* prefixes_;
-    std::size_t depth_; // of the top's children in a print of the file; 0 for an element of the copy
+    std::size_t level_;
     bool blanks_;
 };
-
-// A record's element in the copy before anything is made XML: whether it already is, and (for
-// a file of another level) its prefixes declared. Nearly every element is: one look then spares
-// it the repairs.
-bool is_copy_xml(pugi::xml_node copy, const pugi::xml_node& original, bool notes_only) {
-    Prefixes prefixes;
-    Xml_look look(notes_only ? &prefixes : nullptr, 0, false);
-    if (!node_is_xml(copy)) {
-        return false;
-    }
-    if (notes_only) {
-        prefixes.look(copy);
-    }
-    if (!copy.traverse(look)) {
-        return false;
-    }
-    Prefixes::Declarations declarations;
-    if (notes_only && !prefixes.find(original, true, declarations)) {
-        return false;
-    }
-    declare(copy, declarations);
-    return true;
-}
 
 bool is_note(const char* local) {
     return local != nullptr && is_one_of(local, {"notes", "annotation"});
@@ -333,39 +310,58 @@ bool write_numbers_as_read(const pugi::xml_node& element) {
     return any;
 }
 
-// The records of a file of another level, printed in place of bare elements that stand for them in
-// the copy, one by one as the print reaches them: what a look at a record's element finds is then
-// still at hand for its print. One whose copy is XML as it stands, nothing in it renamed, prints
-// from the file's element through what a copy would keep of it; any other from a copy of its own,
-// made XML as the copy of the whole file would make it, in the same order.
-class Notes_only_records : public Stand_ins {
+// The records, printed in place of bare elements that stand for them in the copy, one by one as the
+// print reaches them: what a look at a record's element finds is then still at hand for its print,
+// and the element is walked once. One whose copy would be XML as it stands (for another level,
+// nothing in it renamed either) prints from the file's element (through what a copy would keep of
+// it); any other from a copy of its own, made XML as the copy of the whole file would make it, in
+// the same order.
+class Record_prints : public Stand_ins {
   public:
-    Notes_only_records(const File_reading& reading, Kept_file& kept, std::vector<Kept_place> places[3])
-        : reading_(reading), kept_(kept), places_(places), record_ids_(reading) {}
+    Record_prints(Keep_scope scope, const File_reading& reading, Kept_file& kept,
+                  std::vector<Kept_place> places[3])
+        : notes_only_(scope == Keep_scope::notes_only), reading_(reading), kept_(kept), places_(places),
+          record_ids_(reading) {}
 
     // The bare element that stands for the element of kind at index in reading.
     void add(pugi::xml_node stand_in, int kind, std::size_t index) {
         stand_ins_.push_back({stand_in, kind, index});
     }
+    // Whether the print met every bare element.
+    bool all_printed() const { return next_ == stand_ins_.size(); }
 
+    // The print meets the bare elements in the order they were added, among others at their depth.
     Result print(const pugi::xml_node& node, unsigned depth, std::string& text) override {
         if (next_ == stand_ins_.size() || stand_ins_[next_].node != node) {
-            return failed;
+            return none;
         }
         const Stand_in& at = stand_ins_[next_++];
         const pugi::xml_node element = reading_.elements[at.kind][at.index].node;
-        Prefixes::Declarations declarations;
-        if (copy_is_xml(element, at.kind, declarations)) {
-            print_kept(element, at.kind, declarations, depth, text);
+        // The level below the document of the record's children in the copy.
+        const std::size_t level = depth + 2;
+        if (notes_only_ && copy_is_xml(element, at.kind, level, parts_)) {
+            print_kept(parts_, at.kind, depth, text);
             return printed;
         }
-        pugi::xml_document document;
-        pugi::xml_node copy = document.append_child(record_names[at.kind]);
-        copy_notes_only(copy, element, record_names[at.kind]);
-        if (at.kind == kind_reaction) {
-            copy_references(copy, element);
+        String_writer writer(text);
+        if (!notes_only_ && prints_as_copy(element, level)) {
+            element.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth);
+            return printed;
         }
-        declare_used_prefixes(copy, element);
+        // A copy of its own, made XML.
+        pugi::xml_document document;
+        pugi::xml_node copy;
+        if (notes_only_) {
+            copy = document.append_child(record_names[at.kind]);
+            copy_notes_only(copy, element, record_names[at.kind]);
+            if (at.kind == kind_reaction) {
+                copy_references(copy, element);
+            }
+            declare_used_prefixes(copy, element);
+        } else {
+            copy = document.append_copy(element);
+            drop_blank_texts(copy);
+        }
         const bool ids = stand_in_for_ids(copy, record_ids_, kept_.raw_ids);
         const bool numbers = write_numbers_as_read(copy);
         const bool made_xml = make_tree_xml(copy);
@@ -374,46 +370,59 @@ class Notes_only_records : public Stand_ins {
         if (made_xml) {
             kept_.repaired_outside = make_tree_xml(copy) || kept_.repaired_outside;
         }
-        Instruction_finder finder;
-        if (too_deep(copy, depth + 1) || !copy.traverse(finder)) {
+        if (too_deep(copy, depth + 1) || has_instruction(copy)) {
             return failed;
         }
-        String_writer writer(text);
         copy.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth);
         return printed;
     }
 
   private:
-    class Instruction_finder : public pugi::xml_tree_walker {
-      public:
-        bool for_each(pugi::xml_node& node) override { return node.type() != pugi::node_pi; }
+    // What the copy of a record's element of another level keeps, as the element holds it.
+    struct Kept_parts {
+        struct Reference {
+            const char* species;       // null without
+            const char* stoichiometry; // null without
+        };
+        std::vector<std::pair<const char*, const char*>> attributes; // names and values
+        std::vector<pugi::xml_node> notes;                           // notes and annotations
+        bool listed[2] = {false, false};                             // by reference_lists
+        std::vector<Reference> references[2];
+        Prefixes::Declarations declarations;
     };
 
-    // Whether the copy of element would be XML as it stands, nothing in it renamed, nothing in it
-    // that a print piece by piece does not take; declarations gets the prefixes it would declare.
-    static bool copy_is_xml(const pugi::xml_node& element, int kind, Prefixes::Declarations& declarations) {
+    // Whether the copy of a record's element of a file kept whole would print as element does: XML
+    // as it stands, without blank texts and nothing in it that a print piece by piece does not take.
+    static bool prints_as_copy(const pugi::xml_node& element, std::size_t level) {
+        Xml_look look(nullptr, level, true);
+        return node_is_xml(element) && const_cast<pugi::xml_node&>(element).traverse(look);
+    }
+
+    // Whether the copy of a record's element of another level would be XML as it stands, nothing in
+    // it renamed, nothing in it that a print piece by piece does not take; parts gets what it keeps.
+    static bool copy_is_xml(const pugi::xml_node& element, int kind, std::size_t level, Kept_parts& parts) {
         const char* local = record_names[kind];
-        const char* kept[8];
-        std::size_t kept_count = 0;
+        parts.attributes.clear();
+        parts.notes.clear();
+        parts.declarations.clear();
         for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
             const char* name = attribute.name();
             if (!kept_in_notes_only(local, name)) {
                 continue;
             }
-            for (std::size_t i = 0; i < kept_count; ++i) {
-                if (std::strcmp(kept[i], name) == 0) {
+            for (const auto& other : parts.attributes) {
+                if (std::strcmp(other.first, name) == 0) {
                     return false;
                 }
             }
-            if (kept_count == 8 || !has_only_xml_characters(attribute.value())) {
+            if (!has_only_xml_characters(attribute.value())) {
                 return false;
             }
-            kept[kept_count++] = name;
+            parts.attributes.emplace_back(name, attribute.value());
         }
         Prefixes prefixes;
-        // The notes' children lie five levels below the document in the copy.
-        Xml_look look(&prefixes, 6, false);
+        Xml_look look(&prefixes, level + 1, false);
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             const char* name = sbml_local_name(child);
             if (!is_note(name)) {
@@ -426,89 +435,88 @@ class Notes_only_records : public Stand_ins {
             if (!child.traverse(look)) {
                 return false;
             }
+            parts.notes.push_back(child);
         }
-        if (kind == kind_reaction) {
-            for (const char* list : reference_lists) {
-                for (const pugi::xml_node& reference :
-                     sbml_children(sbml_child(element, list), "speciesReference")) {
-                    for (const char* field : reference_fields) {
-                        if (!has_only_xml_characters(reference.attribute(field).value())) {
+        for (int side = 0; side < 2; ++side) {
+            parts.references[side].clear();
+            const pugi::xml_node list =
+                kind == kind_reaction ? sbml_child(element, reference_lists[side]) : pugi::xml_node();
+            parts.listed[side] = static_cast<bool>(sbml_child(list, "speciesReference"));
+            for (const pugi::xml_node& reference : sbml_children(list, "speciesReference")) {
+                // The first of each name, as pugixml finds it.
+                Kept_parts::Reference fields{nullptr, nullptr};
+                for (pugi::xml_attribute attribute = reference.first_attribute(); attribute;
+                     attribute = attribute.next_attribute()) {
+                    const char* name = attribute.name();
+                    const char** field = std::strcmp(name, reference_fields[0]) == 0   ? &fields.species
+                                         : std::strcmp(name, reference_fields[1]) == 0 ? &fields.stoichiometry
+                                                                                       : nullptr;
+                    if (field != nullptr && *field == nullptr) {
+                        if (!has_only_xml_characters(attribute.value())) {
                             return false;
                         }
+                        *field = attribute.value();
                     }
                 }
+                parts.references[side].push_back(fields);
             }
         }
-        return prefixes.find(element, true, declarations);
+        return prefixes.find(element, true, parts.declarations);
     }
 
-    // What pugixml prints for the copy of element, from element itself.
-    static void print_kept(const pugi::xml_node& element, int kind,
-                           const Prefixes::Declarations& declarations, unsigned depth, std::string& text) {
+    // What pugixml prints for the copy of a record's element of kind, from what it keeps.
+    static void print_kept(const Kept_parts& parts, int kind, unsigned depth, std::string& text) {
         const char* local = record_names[kind];
         Print_buffer out(text);
         out.tabs(depth);
         out.put('<');
         out.put(local);
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            if (kept_in_notes_only(local, attribute.name())) {
-                out.attribute(attribute.name(), attribute.value());
-            }
+        for (const auto& attribute : parts.attributes) {
+            out.attribute(attribute.first, attribute.second);
         }
-        for (const auto& declaration : declarations) {
+        for (const auto& declaration : parts.declarations) {
             out.attribute(declaration.first.c_str(), declaration.second.value());
         }
-        bool open = false;
-        const auto open_tag = [&] {
-            if (!open) {
-                out.put(">\n", 2);
-                open = true;
-            }
-        };
-        String_writer writer(text);
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-            if (is_note(sbml_local_name(child))) {
-                open_tag();
-                out.flush();
-                child.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth + 1);
-            }
-        }
-        if (kind == kind_reaction) {
-            for (const char* name : reference_lists) {
-                const pugi::xml_node list = sbml_child(element, name);
-                if (!sbml_child(list, "speciesReference")) {
-                    continue;
-                }
-                open_tag();
-                out.tabs(depth + 1);
-                out.put('<');
-                out.put(name);
-                out.put(">\n", 2);
-                for (const pugi::xml_node& reference : sbml_children(list, "speciesReference")) {
-                    out.tabs(depth + 2);
-                    out.put("<speciesReference");
-                    for (const char* field : reference_fields) {
-                        if (const pugi::xml_attribute value = reference.attribute(field)) {
-                            out.attribute(field, value.value());
-                        }
-                    }
-                    out.put(" />\n", 4);
-                }
-                out.tabs(depth + 1);
-                out.put("</", 2);
-                out.put(name);
-                out.put(">\n", 2);
-            }
-        }
-        if (open) {
-            out.tabs(depth);
-            out.put("</", 2);
-            out.put(local);
-            out.put(">\n", 2);
-        } else {
+        const bool children = !parts.notes.empty() || parts.listed[0] || parts.listed[1];
+        if (!children) {
             out.put(" />\n", 4);
+            return;
         }
+        out.put(">\n", 2);
+        out.flush();
+        String_writer writer(text);
+        for (const pugi::xml_node& note : parts.notes) {
+            note.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth + 1);
+        }
+        for (int side = 0; side < 2; ++side) {
+            if (!parts.listed[side]) {
+                continue;
+            }
+            const char* name = reference_lists[side];
+            out.tabs(depth + 1);
+            out.put('<');
+            out.put(name);
+            out.put(">\n", 2);
+            for (const Kept_parts::Reference& reference : parts.references[side]) {
+                out.tabs(depth + 2);
+                out.put("<speciesReference");
+                if (reference.species != nullptr) {
+                    out.attribute(reference_fields[0], reference.species);
+                }
+                if (reference.stoichiometry != nullptr) {
+                    out.attribute(reference_fields[1], reference.stoichiometry);
+                }
+                out.put(" />\n", 4);
+            }
+            out.tabs(depth + 1);
+            out.put("</", 2);
+            out.put(name);
+            out.put(">\n", 2);
+        }
+        out.tabs(depth);
+        out.put("</", 2);
+        out.put(local);
+        out.put(">\n", 2);
     }
 
     struct Stand_in {
@@ -516,48 +524,21 @@ class Notes_only_records : public Stand_ins {
         int kind = 0;
         std::size_t index = 0;
     };
+    bool notes_only_;
     const File_reading& reading_;
     Kept_file& kept_;
     std::vector<Kept_place>* places_;
     Record_ids record_ids_;
     std::vector<Stand_in> stand_ins_;
     std::size_t next_ = 0;
-};
-
-// Records of a file kept whole whose copy need not be made: they print as the file's element.
-class File_stand_ins : public Stand_ins {
-  public:
-    // Whether element prints as its copy would, nothing in it to make XML; then stand_in prints in
-    // its place.
-    bool add(const pugi::xml_node& element, pugi::xml_node stand_in) {
-        // The records' children lie four levels below the document.
-        Xml_look look(nullptr, 5, true);
-        if (!node_is_xml(element) || !const_cast<pugi::xml_node&>(element).traverse(look)) {
-            return false;
-        }
-        at_[stand_in.internal_object()] = element;
-        return true;
-    }
-
-    Result print(const pugi::xml_node& node, unsigned depth, std::string& text) override {
-        const auto found = at_.find(node.internal_object());
-        if (found == at_.end()) {
-            return none;
-        }
-        String_writer writer(text);
-        found->second.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth);
-        return printed;
-    }
-
-  private:
-    std::unordered_map<const void*, pugi::xml_node> at_;
+    Kept_parts parts_; // of the record printed last, kept for its room
 };
 
 // A document of what a file of another level keeps: its model's notes and annotations, and the
 // records read with theirs, under the Level 2 header. The records' copies do not declare their
 // prefixes yet; with records given, bare elements stand for them all.
 void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, const File_reading& reading,
-                      Notes_only_records* records) {
+                      Record_prints* records) {
     pugi::xml_node root = copy.append_child("sbml");
     set_header(root);
     const pugi::xml_node model = sbml_child(sbml, "model");
@@ -584,10 +565,10 @@ void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, cons
     }
 }
 
-// The copy of node's children into copy, down to the lists of records, where stand_ins, when
-// given, takes the place of the records that need no copy.
+// The copy of node's children into copy, down to the lists of records, where with records given,
+// bare elements stand for the records read.
 void copy_children(pugi::xml_node copy, const pugi::xml_node& node, std::size_t depth,
-                   const File_reading& reading, File_stand_ins* stand_ins, std::vector<bool> standing[3]) {
+                   const File_reading& reading, Record_prints* records) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         int kind = -1;
         for (int k = 0; k < 3 && depth == 2; ++k) {
@@ -595,7 +576,7 @@ void copy_children(pugi::xml_node copy, const pugi::xml_node& node, std::size_t 
         }
         const bool above_lists = (depth == 0 && child == sbml_child(node, "sbml")) ||
                                  (depth == 1 && child == sbml_child(node, "model"));
-        if (!above_lists && kind < 0) {
+        if (records == nullptr || (!above_lists && kind < 0)) {
             copy.append_copy(child);
             continue;
         }
@@ -605,31 +586,24 @@ void copy_children(pugi::xml_node copy, const pugi::xml_node& node, std::size_t 
             inner.append_copy(attribute);
         }
         if (above_lists) {
-            copy_children(inner, child, depth + 1, reading, stand_ins, standing);
+            copy_children(inner, child, depth + 1, reading, records);
             continue;
         }
         // The records by their place among the list's elements.
-        std::vector<std::size_t> records(element_count(child), reading.elements[kind].size());
-        for (std::size_t i = 0; i < reading.elements[kind].size(); ++i) {
-            records[reading.elements[kind][i].index] = i;
+        const std::vector<Read_element>& elements = reading.elements[kind];
+        std::vector<std::size_t> read(element_count(child), elements.size());
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            read[elements[i].index] = i;
         }
-        standing[kind].assign(reading.elements[kind].size(), false);
         std::size_t index = 0;
         for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling()) {
-            if (item.type() != pugi::node_element) {
+            const bool element = item.type() == pugi::node_element;
+            if (element && read[index] < elements.size()) {
+                records->add(inner.append_child(item.name()), kind, read[index]);
+            } else {
                 inner.append_copy(item);
-                continue;
             }
-            const std::size_t record = records[index++];
-            if (stand_ins != nullptr && record < standing[kind].size()) {
-                pugi::xml_node stand_in = inner.append_child(item.name());
-                if (stand_ins->add(item, stand_in)) {
-                    standing[kind][record] = true;
-                    continue;
-                }
-                inner.remove_child(stand_in);
-            }
-            inner.append_copy(item);
+            index += element ? 1 : 0;
         }
     }
 }
@@ -686,27 +660,43 @@ std::vector<pugi::xml_node> element_children(const pugi::xml_node& parent) {
     return children;
 }
 
-// One try at the print: with stand_ins, records that need no copy of their own print from the
-// file's elements, and the print fails where the copy could not be printed piece by piece.
-bool print_copy(const pugi::xml_document& document, Keep_scope scope, const File_reading& reading,
-                bool stand_ins, Kept_file& kept, std::vector<Kept_place> places[3], std::string& printed,
-                Outline_element& root, const Outline_element*& model) {
+// Whether the file's lists of records come in the order of their kinds, as the copy makes its
+// records XML: then the print, which meets them in the file's order, may make them XML on its way.
+bool lists_in_order(const File_reading& reading) {
+    std::size_t last = 0;
+    for (const pugi::xml_node& list : reading.lists) {
+        if (!list) {
+            continue;
+        }
+        const std::size_t index = element_index(list);
+        if (index < last) {
+            return false;
+        }
+        last = index;
+    }
+    return true;
+}
+
+// How a try at the print ended.
+enum class Print_end { printed, failed, again_whole };
+
+// One try at the print: with stand_ins, the records print one by one as the print reaches them, and
+// the print ends to be made again from a whole copy where that could not be printed piece by piece.
+Print_end print_copy(const pugi::xml_document& document, Keep_scope scope, const File_reading& reading,
+                     bool stand_ins, Kept_file& kept, std::vector<Kept_place> places[3], std::string& printed,
+                     Outline_element& root, const Outline_element*& model) {
     const bool notes_only = scope == Keep_scope::notes_only;
     const pugi::xml_node sbml = sbml_child(document, "sbml");
     for (int kind = 0; kind < 3; ++kind) {
         places[kind].assign(reading.elements[kind].size(), Kept_place());
     }
+    Record_prints records(scope, reading, kept, places);
+    Record_prints* printing = stand_ins && (notes_only || lists_in_order(reading)) ? &records : nullptr;
     pugi::xml_document copy;
-    Notes_only_records notes_records(reading, kept, places);
-    File_stand_ins file_stand_ins;
-    std::vector<bool> standing[3];
     if (notes_only) {
-        build_notes_only(copy, sbml, reading, stand_ins ? &notes_records : nullptr);
-        for (int kind = 0; kind < 3 && stand_ins; ++kind) {
-            standing[kind].assign(reading.elements[kind].size(), true);
-        }
+        build_notes_only(copy, sbml, reading, printing);
     } else {
-        copy_children(copy, document, 0, reading, stand_ins ? &file_stand_ins : nullptr, standing);
+        copy_children(copy, document, 0, reading, printing);
         drop_blank_texts(copy);
         pugi::xml_node copy_sbml = sbml_child(copy, "sbml");
         if (!copy_sbml.attribute("level")) {
@@ -723,7 +713,6 @@ bool print_copy(const pugi::xml_document& document, Keep_scope scope, const File
     Record_ids record_ids(reading);
     pugi::xml_node copied_lists[3];
     std::vector<bool> already_xml[3];
-    bool standing_any = false;
     for (int kind = 0; kind < 3; ++kind) {
         if (!reading.lists[kind]) {
             continue;
@@ -737,10 +726,8 @@ bool print_copy(const pugi::xml_document& document, Keep_scope scope, const File
             const Read_element& element = reading.elements[kind][i];
             const std::size_t index = notes_only ? i : element.index;
             const pugi::xml_node copied = index < items.size() ? items[index] : pugi::xml_node();
-            const bool stands = i < standing[kind].size() && standing[kind][i];
-            standing_any = standing_any || stands;
-            // Nothing to make XML: the repairs below would leave it as it is.
-            if (stands || (copied && is_copy_xml(copied, element.node, notes_only))) {
+            // The print sees to the records it prints.
+            if (printing != nullptr && index < items.size()) {
                 already_xml[kind][index] = true;
                 continue;
             }
@@ -759,29 +746,26 @@ bool print_copy(const pugi::xml_document& document, Keep_scope scope, const File
         }
     }
     kept.repaired_outside = make_xml_outside_records(copy.root(), 0, copied_lists, already_xml);
-    Stand_ins* printing = nullptr;
-    if (standing_any) {
-        printing = notes_only ? static_cast<Stand_ins*>(&notes_records) : &file_stand_ins;
-    }
-    if (!print_with_outline(copy, record_depth, printed, root, printing)) {
-        if (standing_any) {
-            return false;
+    if (!print_with_outline(copy, record_depth, printed, root, printing) ||
+        (printing != nullptr && !printing->all_printed())) {
+        if (printing != nullptr) {
+            return Print_end::again_whole;
         }
         String_writer writer(printed);
         const bool deep = too_deep(copy, 0);
         copy.save(writer, "\t", (deep ? pugi::format_raw : pugi::format_indent) | pugi::format_no_declaration,
                   pugi::encoding_utf8);
         if (!outline_xml(printed, record_depth, root)) {
-            return false;
+            return Print_end::failed;
         }
     }
     const std::size_t model_index = element_index(copy_model);
     if (model_index >= root.children.size() || root.children[model_index].name != copy_model.name() ||
         !outline_matches(root.children[model_index], copy_model)) {
-        return false;
+        return printing != nullptr ? Print_end::again_whole : Print_end::failed;
     }
     model = &root.children[model_index];
-    return true;
+    return Print_end::printed;
 }
 
 } // namespace
@@ -790,12 +774,13 @@ bool print_kept_copy(const pugi::xml_document& document, Keep_scope scope, const
                      Kept_file& kept, std::vector<Kept_place> places[3], std::string& printed,
                      Outline_element& root, const Outline_element*& model) {
     const std::size_t start = printed.size();
-    if (print_copy(document, scope, reading, true, kept, places, printed, root, model)) {
-        return true;
+    const Print_end end = print_copy(document, scope, reading, true, kept, places, printed, root, model);
+    if (end != Print_end::again_whole) {
+        return end == Print_end::printed;
     }
-    // Again with a whole copy, as anything the piecewise print does not take is printed.
     printed.resize(start);
     kept.raw_ids.clear();
     kept.repaired_outside = false;
-    return print_copy(document, scope, reading, false, kept, places, printed, root, model);
+    return print_copy(document, scope, reading, false, kept, places, printed, root, model) ==
+           Print_end::printed;
 }

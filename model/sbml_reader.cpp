@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -106,16 +108,21 @@ bool read_file(const std::string& path, std::string& text) {
     return !failed;
 }
 
+// The ids of the species read, looked up for each species reference: a look into the map of species
+// costs as much as the rest of reading a reference.
+using Species_ids = std::unordered_set<std::string_view>;
+
 // Reads the references of one side; a species named twice counts with the sum of its coefficients.
-void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
-                     bool reactants, std::map<std::string, double>& into, std::set<std::string>& unread) {
+void read_references(const pugi::xml_node& list, const std::string& reaction_id,
+                     const Species_ids& species_ids, bool reactants, std::map<std::string, double>& into,
+                     std::set<std::string>& unread) {
     for (const pugi::xml_node& reference : sbml_children(list, "speciesReference")) {
         const pugi::xml_attribute species = reference.attribute("species");
         if (!species) {
             std::printf("\n\n Warning! In FBA_model::load could not load reactant species!\n\n");
             continue;
         }
-        if (model.species.find(species.value()) == model.species.end()) {
+        if (species_ids.count(species.value()) == 0) {
             std::printf(reactants
                             ? "\n Warning! In FBA_model::load could not find reactant %s from reaction %s "
                               "in species list. Skipping empty reactant!"
@@ -276,8 +283,9 @@ struct Reaction_names {
     unsigned bounds = 0; // the Bound_key bits of its bound parameters
 };
 
-int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread,
-                  Read_records<Reaction>& read, std::vector<Reaction_names>& names) {
+int read_reaction(const pugi::xml_node& node, FBA_model& model, const Species_ids& species_ids,
+                  std::set<std::string>& unread, Read_records<Reaction>& read,
+                  std::vector<Reaction_names>& names) {
     std::string id;
     const int found = record_id(node, model.reactions, "reaction", id);
     if (found != read_taken) {
@@ -303,10 +311,10 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::st
         read_notes_genes(notes, reaction.genes);
     }
     if (const pugi::xml_node reactants = sbml_child(node, "listOfReactants")) {
-        read_references(reactants, id, model, true, reaction.reactants, unread);
+        read_references(reactants, id, species_ids, true, reaction.reactants, unread);
     }
     if (const pugi::xml_node products = sbml_child(node, "listOfProducts")) {
-        read_references(products, id, model, false, reaction.products, unread);
+        read_references(products, id, species_ids, false, reaction.products, unread);
     }
     names.emplace_back();
     names.back().bounds = read_parameters(node, reaction);
@@ -418,11 +426,17 @@ int read_model(const std::string& path, FBA_model& model) {
         print_error("\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
         result = load_no_reactions;
     }
+    Species_ids species_ids;
+    species_ids.reserve(model.species.size());
+    for (const auto& entry : model.species) {
+        species_ids.insert(entry.first);
+    }
     if (result == load_ok) {
         result = read_list(
             model_node, "listOfReactions", "reaction", kind_reaction, reading,
             [&](const pugi::xml_node& node) {
-                const int read = read_reaction(node, model, unread, reactions_read, reaction_names);
+                const int read =
+                    read_reaction(node, model, species_ids, unread, reactions_read, reaction_names);
                 if (read == read_taken) {
                     // Looked for while the element is at hand.
                     collect_reaction_references(node, reaction_names.back().refs, reference_ids, names);

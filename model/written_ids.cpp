@@ -83,7 +83,8 @@ bool Written_ids::is_plain(const std::string& id) {
 }
 
 bool Written_ids::writes_as_it_is(const std::string& id) {
-    return is_plain(id) || name(id) == id;
+    // An id of the model that holds "_x" but is written as it is needs no name looked for.
+    return is_plain(id) || kept_.count(id) != 0 || name(id) == id;
 }
 
 std::string Written_ids::name(const std::string& id) {

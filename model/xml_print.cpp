@@ -11,11 +11,6 @@ namespace {
 const char* const indent = "\t";
 const unsigned print_flags = pugi::format_indent;
 
-class Instruction_finder : public pugi::xml_tree_walker {
-  public:
-    bool for_each(pugi::xml_node& node) override { return node.type() != pugi::node_pi; }
-};
-
 // Follows pugixml's layout of a print: a line end and the indentation go before an element,
 // comment or instruction, unless a text came just before it; an element whose children are all
 // printed whole has its start and end tags written here.
@@ -33,7 +28,6 @@ class Printer {
             return false;
         }
         end_line();
-        // The names point into the text once it is written: it may move as it grows.
         name(root);
         return true;
     }
@@ -51,7 +45,6 @@ class Printer {
         if (newline_) {
             text_ += '\n';
         }
-        const std::size_t name_size = type == pugi::node_element ? std::strlen(node.name()) : 0;
         if (type == pugi::node_element && depth < depth_ && node.first_child()) {
             if (indented_) {
                 text_.append(depth, '\t');
@@ -76,7 +69,7 @@ class Printer {
             const std::size_t close_start = text_.size();
             text_.append("</").append(node.name()).append(">");
             if (outline != nullptr) {
-                place(*outline, node, {start, open_end, close_start, text_.size()});
+                place(*outline, std::strlen(node.name()), {start, open_end, close_start, text_.size()});
             }
         } else {
             // pugixml writes the indentation and a line end after the node itself.
@@ -98,7 +91,12 @@ class Printer {
             text_.pop_back();
             if (outline != nullptr) {
                 const std::size_t start = at + (indented_ ? depth : 0);
-                place(*outline, node, whole_span(start, name_size));
+                // The name as printed: a stand-in prints the element it stands for.
+                std::size_t name_size = 0;
+                while (!is_name_end(text_[start + 1 + name_size])) {
+                    ++name_size;
+                }
+                place(*outline, name_size, whole_span(start, name_size));
             }
         }
         newline_ = true;
@@ -127,29 +125,35 @@ class Printer {
     // The span of an element printed whole from start: its start tag ends at the first ">" outside
     // an attribute value (pugixml escapes quotes inside them); it is all when it ends in "/>".
     Xml_span whole_span(std::size_t start, std::size_t name_size) const {
-        std::size_t at = start + 1 + name_size;
-        bool quoted = false;
-        for (; at < text_.size(); ++at) {
-            if (text_[at] == '"') {
-                quoted = !quoted;
-            } else if (text_[at] == '>' && !quoted) {
+        const char* const data = text_.data();
+        const std::size_t end = text_.size();
+        const char* at = data + start + 1 + name_size;
+        // From value to value: a start tag holds a few.
+        for (;;) {
+            const char* close = static_cast<const char*>(std::memchr(at, '>', data + end - at));
+            const char* quote = static_cast<const char*>(std::memchr(at, '"', close - at));
+            if (quote == nullptr) {
+                at = close;
                 break;
             }
+            at = static_cast<const char*>(std::memchr(quote + 1, '"', data + end - quote - 1)) + 1;
         }
-        const std::size_t end = text_.size();
-        const std::size_t open_end = at + 1;
+        const std::size_t open_end = static_cast<std::size_t>(at - data) + 1;
         if (open_end == end && text_[end - 2] == '/') {
             return {start, end, end, end};
         }
         return {start, open_end, end - name_size - 3, end};
     }
 
-    static void place(Outline_element& outline, const pugi::xml_node& node, const Xml_span& span) {
-        outline.name = node.name();
+    static bool is_name_end(char c) { return c == ' ' || c == '/' || c == '>'; }
+
+    // The name is the text's at span, once the text is written (it may move as it grows).
+    void place(Outline_element& outline, std::size_t name_size, const Xml_span& span) const {
+        outline.name = std::string_view(text_.data() + span.start + 1, name_size);
         outline.span = span;
     }
 
-    // Moves the names from the document's to the text's.
+    // Points the names into the text as written.
     void name(Outline_element& outline) const {
         outline.name = std::string_view(text_).substr(outline.span.start + 1, outline.name.size());
         for (Outline_element& child : outline.children) {
@@ -179,8 +183,7 @@ bool print_with_outline(const pugi::xml_document& document, unsigned depth, std:
             return false;
         }
     }
-    Instruction_finder finder;
-    if (roots != 1 || too_deep(document, 0) || !const_cast<pugi::xml_document&>(document).traverse(finder)) {
+    if (roots != 1 || too_deep(document, 0) || has_instruction(document)) {
         return false;
     }
     const std::size_t start = text.size();

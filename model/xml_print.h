@@ -24,16 +24,16 @@ class Stand_ins {
 
 // Appends to text what document.save writes with a tab for indentation (format_indent,
 // format_no_declaration, UTF-8), and gives root the outline of it down to depth, as outline_xml
-// would read it back from text: the print is laid out piece by piece, so it is never read again.
-// False, text and root left as they were, for a document outline_xml might not take back as printed:
-// more than one root or text beside it, a processing instruction (its target may be "xml"),
-// nesting too deep to indent. Then the caller prints the document whole and reads the print.
-// Elements at depth are printed as stand_ins says, and the print fails where it fails; what they stand
-// for is not looked at.
+// would read it back: laid out piece by piece, the print is never read again. Elements at depth
+// print as stand_ins says, when given.
+// False, text as it was, where the strict reader might not take the print back or pugixml would
+// not indent it (more than one root or text beside it, a processing instruction, nesting too deep),
+// or a stand-in failed: then the caller prints the document whole and reads the print.
 // REQUIRES: the document's names, values and texts are what XML allows (make_tree_xml), and so is
 // what the stand-ins print, which holds no instruction nor nests too deep.
 bool print_with_outline(const pugi::xml_document& document, unsigned depth, std::string& text,
                         Outline_element& root, Stand_ins* stand_ins = nullptr);
 
-// Whether the outline of an element matches node, element for element, its children included.
+// Whether the outline of an element matches node: the same element children by name, each with as
+// many element children.
 bool outline_matches(const Outline_element& outline, const pugi::xml_node& node);

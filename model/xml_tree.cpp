@@ -77,6 +77,20 @@ class Depth_walker : public pugi::xml_tree_walker {
 
 } // namespace
 
+namespace {
+
+class Instruction_finder : public pugi::xml_tree_walker {
+  public:
+    bool for_each(pugi::xml_node& node) override { return node.type() != pugi::node_pi; }
+};
+
+} // namespace
+
+bool has_instruction(const pugi::xml_node& node) {
+    Instruction_finder finder;
+    return node.type() == pugi::node_pi || !const_cast<pugi::xml_node&>(node).traverse(finder);
+}
+
 bool too_deep(const pugi::xml_node& node, std::size_t depth) {
     if (depth > deepest_indent) {
         return true;

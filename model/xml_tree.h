@@ -41,6 +41,9 @@ const char* local_name(const char* name);
 // Indentation grows with the square of the depth: content nested deeper than this is printed raw.
 const std::size_t deepest_indent = 256;
 
+// Whether node or a node under it is a processing instruction.
+bool has_instruction(const pugi::xml_node& node);
+
 // Whether elements under node, printed at depth, would be indented past measure (indentation grows
 // with the square of the depth): such content is printed without indentation.
 bool too_deep(const pugi::xml_node& node, std::size_t depth);
