@@ -77,8 +77,8 @@ bool read_file(const std::string& path, std::string& text) {
         return false;
     }
     try {
-        // Read straight into the text: a copy through a buffer would cost a tenth of a load. The
-        // file may have grown since: then the text grows too.
+        // Read straight into the text, not through a buffer copied after. The file may have grown
+        // since: then the text grows too.
         std::size_t size = 0;
         text.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
         for (;;) {
@@ -278,14 +278,14 @@ int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::str
 
 // What a reaction's element names besides its fields, found while it is read: a later walk over
 // the elements would find them again.
-struct Reaction_names {
+struct Reaction_refs {
     std::vector<std::string> refs;
     unsigned bounds = 0; // the Bound_key bits of its bound parameters
 };
 
 int read_reaction(const pugi::xml_node& node, FBA_model& model, const Species_ids& species_ids,
                   std::set<std::string>& unread, Read_records<Reaction>& read,
-                  std::vector<Reaction_names>& names) {
+                  std::vector<Reaction_refs>& refs) {
     std::string id;
     const int found = record_id(node, model.reactions, "reaction", id);
     if (found != read_taken) {
@@ -316,8 +316,8 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model, const Species_id
     if (const pugi::xml_node products = sbml_child(node, "listOfProducts")) {
         read_references(products, id, species_ids, false, reaction.products, unread);
     }
-    names.emplace_back();
-    names.back().bounds = read_parameters(node, reaction);
+    refs.emplace_back();
+    refs.back().bounds = read_parameters(node, reaction);
     read.push_back(model.reactions.emplace(id, std::move(reaction)).first);
     return read_taken;
 }
@@ -325,7 +325,7 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model, const Species_id
 // Gives each record read its element as kept.
 template <typename Record>
 void attach_kept(const Read_records<Record>& read, const std::vector<Kept_place>& places,
-                 const Kept_file& file, Keep_scope scope, std::vector<Reaction_names>* names) {
+                 const Kept_file& file, Keep_scope scope, std::vector<Reaction_refs>* refs) {
     for (std::size_t i = 0; i < read.size(); ++i) {
         Record& record = read[i]->second;
         auto kept = std::make_shared<Kept_element<Record>>();
@@ -337,9 +337,9 @@ void attach_kept(const Read_records<Record>& read, const std::vector<Kept_place>
         kept->repaired = places[i].repaired;
         kept->id = read[i]->first;
         kept->fields = field_key(record);
-        if (names != nullptr) {
-            kept->refs = std::move((*names)[i].refs);
-            kept->bounds = (*names)[i].bounds;
+        if (refs != nullptr) {
+            kept->refs = std::move((*refs)[i].refs);
+            kept->bounds = (*refs)[i].bounds;
             // The element of a file of another level holds the reaction's references but not the
             // bound parameters of its kinetic law.
             kept->exact = scope == Keep_scope::everything || kept->bounds == 0;
@@ -407,7 +407,7 @@ int read_model(const std::string& path, FBA_model& model) {
     Read_records<Compartment> compartments_read;
     Read_records<Species> species_read;
     Read_records<Reaction> reactions_read;
-    std::vector<Reaction_names> reaction_names;
+    std::vector<Reaction_refs> reaction_refs;
     std::set<std::string> reference_ids;
     Math_names names;
     int result = read_list(
@@ -436,10 +436,10 @@ int read_model(const std::string& path, FBA_model& model) {
             model_node, "listOfReactions", "reaction", kind_reaction, reading,
             [&](const pugi::xml_node& node) {
                 const int read =
-                    read_reaction(node, model, species_ids, unread, reactions_read, reaction_names);
+                    read_reaction(node, model, species_ids, unread, reactions_read, reaction_refs);
                 if (read == read_taken) {
                     // Looked for while the element is at hand.
-                    collect_reaction_references(node, reaction_names.back().refs, reference_ids, names);
+                    collect_reaction_references(node, reaction_refs.back().refs, reference_ids, names);
                 }
                 return read;
             });
@@ -457,12 +457,12 @@ int read_model(const std::string& path, FBA_model& model) {
         kept->other_ids = std::move(reference_ids);
         collect_other_ids(model_node, kept->other_ids);
         kept->named_ids = std::move(unread);
-        for (const Reaction_names& reaction : reaction_names) {
+        for (const Reaction_refs& reaction : reaction_refs) {
             kept->named_ids.insert(reaction.refs.begin(), reaction.refs.end());
         }
         attach_kept<Compartment>(compartments_read, places[kind_compartment], *kept, scope, nullptr);
         attach_kept<Species>(species_read, places[kind_species], *kept, scope, nullptr);
-        attach_kept<Reaction>(reactions_read, places[kind_reaction], *kept, scope, &reaction_names);
+        attach_kept<Reaction>(reactions_read, places[kind_reaction], *kept, scope, &reaction_refs);
         for (const Kept_file::Referrer_list& list : kept->referrers) {
             for (const Kept_file::Referrer& item : list.items) {
                 kept->named_ids.insert(item.refs.begin(), item.refs.end());
