@@ -98,30 +98,52 @@ void collect_references(const pugi::xml_node& element, std::vector<std::string>&
 
 namespace {
 
-// The ids of the ci elements under top (top included), less local (a kinetic law's parameters).
-void collect_math(const pugi::xml_node& top, const std::vector<const char*>& local,
-                  std::vector<std::string>& ids, std::set<std::string>& math) {
-    for (pugi::xml_node node = top; node; node = next_in_tree(node, top)) {
-        if (!is_mathml(node, "ci")) {
-            continue;
+// The ids of the ci elements under a node, less local (a kinetic law's parameters). pugixml's own
+// walk: a walk through the node handles costs as much as the rest.
+class Math_walker : public pugi::xml_tree_walker {
+  public:
+    Math_walker(const std::vector<const char*>& local, std::vector<std::string>& ids,
+                std::set<std::string>& math)
+        : local_(local), ids_(ids), math_(math) {}
+    bool for_each(pugi::xml_node& node) override {
+        // Most names end in anything but "ci": that spares them the look for their namespace.
+        const char* name = node.name();
+        const std::size_t size = std::strlen(name);
+        if (size < 2 || name[size - 2] != 'c' || name[size - 1] != 'i' || !is_mathml(node, "ci")) {
+            return true;
         }
         const std::string_view id = ci_id(node);
         bool is_local = false;
-        for (const char* parameter : local) {
+        for (const char* parameter : local_) {
             is_local = is_local || id == parameter;
         }
         if (!id.empty() && !is_local) {
-            ids.emplace_back(id);
-            math.emplace(id);
+            ids_.emplace_back(id);
+            math_.emplace(id);
         }
+        return true;
     }
+
+  private:
+    const std::vector<const char*>& local_;
+    std::vector<std::string>& ids_;
+    std::set<std::string>& math_;
+};
+
+// The ids of the ci elements under top (top included), less local.
+void collect_math(const pugi::xml_node& top, const std::vector<const char*>& local,
+                  std::vector<std::string>& ids, std::set<std::string>& math) {
+    Math_walker walker(local, ids, math);
+    pugi::xml_node node = top;
+    walker.for_each(node);
+    node.traverse(walker);
 }
 
 } // namespace
 
 void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std::string>& ids,
                                  std::set<std::string>& reference_ids, Math_names& names) {
-    for (const pugi::xml_node& child : reaction.children()) {
+    for (pugi::xml_node child = reaction.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
@@ -131,11 +153,16 @@ void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std
         }
         if (std::strcmp(name, "kineticLaw") == 0) {
             std::vector<const char*> local;
+            local.reserve(8);
             for (const char* list : {"listOfParameters", "listOfLocalParameters"}) {
-                for (const pugi::xml_node& parameter : sbml_child(child, list).children()) {
+                for (pugi::xml_node parameter = sbml_child(child, list).first_child(); parameter;
+                     parameter = parameter.next_sibling()) {
                     if (parameter.type() == pugi::node_element) {
                         local.push_back(parameter.attribute("id").value());
-                        names.local.emplace(local.back());
+                        const std::string_view id = local.back();
+                        if (names.local.find(id) == names.local.end()) {
+                            names.local.emplace(id);
+                        }
                     }
                 }
             }
@@ -147,7 +174,8 @@ void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std
             std::strcmp(name, "listOfProducts") != 0) {
             continue;
         }
-        for (const pugi::xml_node& reference : child.children()) {
+        for (pugi::xml_node reference = child.first_child(); reference;
+             reference = reference.next_sibling()) {
             if (reference.type() != pugi::node_element) {
                 continue;
             }

@@ -20,7 +20,7 @@ void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids);
 // names in place of any other id.
 struct Math_names {
     std::set<std::string> math;
-    std::set<std::string> local;
+    std::set<std::string, std::less<>> local; // looked up without a copy: laws tend to share theirs
 };
 
 // Adds the ids that element names outside the fields a record holds: the species of modifiers, the

@@ -4,6 +4,20 @@
 
 namespace {
 
+// The fields' key is written once per record at a load: with its size known first, it takes one
+// allocation and no growth.
+std::size_t key_size(const std::string& text) {
+    return sizeof(std::size_t) + text.size();
+}
+
+std::size_t key_size(const std::map<std::string, double>& side) {
+    std::size_t size = sizeof(double);
+    for (const auto& entry : side) {
+        size += key_size(entry.first) + sizeof(double);
+    }
+    return size;
+}
+
 void add_key(std::string& key, const std::string& text) {
     const std::size_t size = text.size();
     key.append(reinterpret_cast<const char*>(&size), sizeof size);
@@ -33,7 +47,8 @@ std::string field_key(const Compartment& compartment) {
 
 std::string field_key(const Species& species) {
     std::string key;
-    key.reserve(128);
+    key.reserve(key_size(species.name) + key_size(species.formula) + key_size(species.kegg) +
+                key_size(species.compartment) + 1);
     add_key(key, species.name);
     add_key(key, species.formula);
     add_key(key, species.kegg);
@@ -44,7 +59,12 @@ std::string field_key(const Species& species) {
 
 std::string field_key(const Reaction& reaction) {
     std::string key;
-    key.reserve(256);
+    std::size_t size = key_size(reaction.name) + 1 + 3 * sizeof(double) + key_size(reaction.kegg) +
+                       sizeof(double) + key_size(reaction.reactants) + key_size(reaction.products);
+    for (const std::string& gene : reaction.genes) {
+        size += key_size(gene);
+    }
+    key.reserve(size);
     add_key(key, reaction.name);
     key.push_back(reaction.reversible ? '1' : '0');
     add_key(key, reaction.lower_bound);
@@ -58,6 +78,76 @@ std::string field_key(const Reaction& reaction) {
     add_key(key, reaction.reactants);
     add_key(key, reaction.products);
     return key;
+}
+
+namespace {
+
+// Follows a key as add_key wrote it, comparing each field in turn: no key is made.
+class Key_match {
+  public:
+    explicit Key_match(const std::string& key) : key_(key) {}
+    void text(const std::string& value) {
+        const std::size_t size = value.size();
+        bytes(&size, sizeof size);
+        bytes(value.data(), size);
+    }
+    void number(double value) { bytes(&value, sizeof value); }
+    void flag(bool value) { bytes(value ? "1" : "0", 1); }
+    void side(const std::map<std::string, double>& entries) {
+        number(static_cast<double>(entries.size()));
+        for (const auto& entry : entries) {
+            text(entry.first);
+            number(entry.second);
+        }
+    }
+    bool all() const { return same_ && at_ == key_.size(); }
+
+  private:
+    void bytes(const void* data, std::size_t size) {
+        same_ = same_ && size <= key_.size() - at_ && std::memcmp(key_.data() + at_, data, size) == 0;
+        if (same_) {
+            at_ += size;
+        }
+    }
+    const std::string& key_;
+    std::size_t at_ = 0;
+    bool same_ = true;
+};
+
+} // namespace
+
+bool has_fields(const Compartment& compartment, const std::string& key) {
+    Key_match match(key);
+    match.text(compartment.name);
+    match.text(compartment.outside);
+    return match.all();
+}
+
+bool has_fields(const Species& species, const std::string& key) {
+    Key_match match(key);
+    match.text(species.name);
+    match.text(species.formula);
+    match.text(species.kegg);
+    match.text(species.compartment);
+    match.flag(species.boundary_condition);
+    return match.all();
+}
+
+bool has_fields(const Reaction& reaction, const std::string& key) {
+    Key_match match(key);
+    match.text(reaction.name);
+    match.flag(reaction.reversible);
+    match.number(reaction.lower_bound);
+    match.number(reaction.upper_bound);
+    match.number(reaction.objective_coefficient);
+    match.text(reaction.kegg);
+    match.number(static_cast<double>(reaction.genes.size()));
+    for (const std::string& gene : reaction.genes) {
+        match.text(gene);
+    }
+    match.side(reaction.reactants);
+    match.side(reaction.products);
+    return match.all();
 }
 
 namespace {

@@ -344,7 +344,7 @@ class Save_edits {
         if (kept.repaired) {
             texts_.repaired();
         }
-        const bool as_it_was = kept.exact && entry.first == kept.id && field_key(record) == kept.fields &&
+        const bool as_it_was = kept.exact && entry.first == kept.id && has_fields(record, kept.fields) &&
                                texts_.is_written_as_it_is(entry.first) &&
                                ids_written_as_they_are(record, texts_) &&
                                !(has_changes_ && changes_.touches(kept.refs));

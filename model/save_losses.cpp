@@ -13,6 +13,27 @@
 
 namespace {
 
+bool is_declaration(const char* name) {
+    return name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+}
+
+// Counts elements and their attributes but namespace declarations. pugixml's own walk: a walk
+// through the node handles costs as much as the counting.
+class Counter : public pugi::xml_tree_walker {
+  public:
+    bool for_each(pugi::xml_node& node) override {
+        if (node.type() == pugi::node_element) {
+            ++count;
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+                 attribute = attribute.next_attribute()) {
+                count += is_declaration(attribute.name()) ? 0 : 1;
+            }
+        }
+        return true;
+    }
+    std::size_t count = 0;
+};
+
 // Tells what a save of another level leaves out: the reader's records keep their notes,
 // annotations and metaids and the fields the program reads; everything else goes.
 class Loss_count {
@@ -47,19 +68,14 @@ class Loss_count {
     }
     // Everything under node, node included, counted under node's name.
     void add_all(const pugi::xml_node& node) {
-        std::size_t count = 0;
-        for (pugi::xml_node at = node; at; at = next_in_tree(at, node)) {
-            if (at.type() == pugi::node_element) {
-                ++count;
-                for (const pugi::xml_attribute& attribute : at.attributes()) {
-                    count += is_declaration(attribute.name()) ? 0 : 1;
-                }
-            }
-        }
-        add(node.name(), count);
+        Counter counter;
+        counter.for_each(const_cast<pugi::xml_node&>(node));
+        const_cast<pugi::xml_node&>(node).traverse(counter);
+        add(node.name(), counter.count);
     }
     void add_attributes(const pugi::xml_node& node, std::initializer_list<const char*> kept) {
-        for (const pugi::xml_attribute& attribute : node.attributes()) {
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const char* name = attribute.name();
             if (!is_one_of(name, kept) && !is_declaration(name)) {
                 add(name);
@@ -87,9 +103,6 @@ class Loss_count {
         std::vector<std::string> names;
         bool more = false;
     };
-    static bool is_declaration(const char* name) {
-        return std::strcmp(name, "xmlns") == 0 || std::strncmp(name, "xmlns:", 6) == 0;
-    }
     std::map<std::string, Group, std::less<>> groups_;
     std::vector<std::string> order_;
 };
@@ -100,7 +113,7 @@ bool is_note(const pugi::xml_node& node) {
 
 void count_reference_losses(const pugi::xml_node& list, Loss_count& losses) {
     losses.add_attributes(list, {});
-    for (const pugi::xml_node& child : list.children()) {
+    for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
@@ -109,7 +122,7 @@ void count_reference_losses(const pugi::xml_node& list, Loss_count& losses) {
             continue;
         }
         losses.add_attributes(child, {"species", "stoichiometry"});
-        for (const pugi::xml_node& inner : child.children()) {
+        for (pugi::xml_node inner = child.first_child(); inner; inner = inner.next_sibling()) {
             losses.add_all(inner);
         }
     }
@@ -117,7 +130,7 @@ void count_reference_losses(const pugi::xml_node& list, Loss_count& losses) {
 
 void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
     losses.add_attributes(law, {});
-    for (const pugi::xml_node& child : law.children()) {
+    for (pugi::xml_node child = law.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
@@ -126,7 +139,8 @@ void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
             continue;
         }
         const std::array<pugi::xml_node, 3> bounds = bound_parameters(law);
-        for (const pugi::xml_node& parameter : child.children()) {
+        for (pugi::xml_node parameter = child.first_child(); parameter;
+             parameter = parameter.next_sibling()) {
             if (parameter.type() != pugi::node_element) {
                 continue;
             }
@@ -141,7 +155,7 @@ void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
                 } else {
                     losses.add_attributes(parameter, {"value"});
                 }
-                for (const pugi::xml_node& inner : parameter.children()) {
+                for (pugi::xml_node inner = parameter.first_child(); inner; inner = inner.next_sibling()) {
                     losses.add_all(inner);
                 }
             } else {
@@ -151,22 +165,27 @@ void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
     }
 }
 
-void count_record_losses(const pugi::xml_node& record, Loss_count& losses) {
-    const char* local = sbml_local_name(record);
-    for (const pugi::xml_attribute& attribute : record.attributes()) {
-        if (!kept_in_notes_only(local, attribute.name()) && std::strcmp(attribute.name(), "xmlns") != 0 &&
-            std::strncmp(attribute.name(), "xmlns:", 6) != 0) {
-            losses.add(attribute.name());
+void count_record_losses(const pugi::xml_node& record, const char* local, Loss_count& losses) {
+    for (pugi::xml_attribute attribute = record.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (!kept_in_notes_only(local, name) && !is_declaration(name)) {
+            losses.add(name);
         }
     }
     const bool reaction = std::strcmp(local, "reaction") == 0;
-    for (const pugi::xml_node& child : record.children()) {
-        if (child.type() != pugi::node_element || is_note(child)) {
+    for (pugi::xml_node child = record.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) {
             continue;
         }
-        if (reaction && is_sbml_one_of(child, {"listOfReactants", "listOfProducts"})) {
+        // One lookup of the name tells the kinds apart.
+        const char* name = sbml_local_name(child);
+        if (name != nullptr && is_one_of(name, {"notes", "annotation"})) {
+            continue;
+        }
+        if (reaction && name != nullptr && is_one_of(name, {"listOfReactants", "listOfProducts"})) {
             count_reference_losses(child, losses);
-        } else if (reaction && is_sbml(child, "kineticLaw")) {
+        } else if (reaction && name != nullptr && std::strcmp(name, "kineticLaw") == 0) {
             count_law_losses(child, losses);
         } else {
             losses.add_all(child);
@@ -183,13 +202,13 @@ std::string describe_losses(const pugi::xml_node& sbml) {
     const pugi::xml_node lists[] = {sbml_child(model, record_list_names[0]),
                                     sbml_child(model, record_list_names[1]),
                                     sbml_child(model, record_list_names[2])};
-    for (const pugi::xml_node& child : sbml.children()) {
+    for (pugi::xml_node child = sbml.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element && child != model) {
             losses.add_all(child);
         }
     }
     losses.add_attributes(model, {"id", "metaid"});
-    for (const pugi::xml_node& part : model.children()) {
+    for (pugi::xml_node part = model.first_child(); part; part = part.next_sibling()) {
         if (part.type() != pugi::node_element || is_note(part)) {
             continue;
         }
@@ -202,12 +221,12 @@ std::string describe_losses(const pugi::xml_node& sbml) {
             continue;
         }
         losses.add_attributes(part, {});
-        for (const pugi::xml_node& record : part.children()) {
+        for (pugi::xml_node record = part.first_child(); record; record = record.next_sibling()) {
             if (record.type() != pugi::node_element) {
                 continue;
             }
             if (is_sbml(record, record_names[list])) {
-                count_record_losses(record, losses);
+                count_record_losses(record, record_names[list], losses);
             } else {
                 losses.add_all(record);
             }

@@ -49,15 +49,13 @@ bool is_sbml_namespace(const char* uri) {
 // Whether node is an element named local with no prefix, or with one whose namespace passes.
 template <typename Namespace_test>
 bool is_named(const pugi::xml_node& node, const char* local, Namespace_test in_namespace) {
-    if (node.type() != pugi::node_element) {
-        return false;
-    }
+    // The name first: most names looked at are another's, and only elements' names count.
     const char* name = node.name();
     const char* colon = std::strchr(name, ':');
     if (colon == nullptr) {
-        return std::strcmp(name, local) == 0;
+        return std::strcmp(name, local) == 0 && node.type() == pugi::node_element;
     }
-    return std::strcmp(colon + 1, local) == 0 &&
+    return std::strcmp(colon + 1, local) == 0 && node.type() == pugi::node_element &&
            in_namespace(namespace_of(node, name, static_cast<std::size_t>(colon - name)));
 }
 
@@ -74,8 +72,11 @@ bool is_mathml(const pugi::xml_node& node, const char* local) {
 }
 
 bool is_sbml_one_of(const pugi::xml_node& node, std::initializer_list<const char*> locals) {
-    const char* local = sbml_local_name(node);
-    return local != nullptr && is_one_of(local, locals);
+    // The local name first: it spares most prefixed names the look for their namespace.
+    if (node.type() != pugi::node_element || !is_one_of(local_name(node.name()), locals)) {
+        return false;
+    }
+    return sbml_local_name(node) != nullptr;
 }
 
 const char* sbml_local_name(const pugi::xml_node& node) {

@@ -18,7 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <type_traits>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -76,14 +77,28 @@ bool read_file(const std::string& path, std::string& text) {
         return false;
     }
     try {
-        if (info.st_size > 0) {
-            text.reserve(static_cast<std::size_t>(info.st_size));
+        // Read straight into the text, not through a buffer copied after. The file may have grown
+        // since: then the text grows too.
+        std::size_t size = 0;
+        text.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+        for (;;) {
+            if (size == text.size()) {
+                char more[1 << 12];
+                const std::size_t got = std::fread(more, 1, sizeof(more), file);
+                if (got == 0) {
+                    break;
+                }
+                text.append(more, got);
+                size += got;
+                continue;
+            }
+            const std::size_t got = std::fread(&text[size], 1, text.size() - size, file);
+            if (got == 0) {
+                break;
+            }
+            size += got;
         }
-        char buffer[1 << 16];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-            text.append(buffer, got);
-        }
+        text.resize(size);
     } catch (const std::bad_alloc&) {
         std::fclose(file);
         return false;
@@ -93,16 +108,21 @@ bool read_file(const std::string& path, std::string& text) {
     return !failed;
 }
 
+// The ids of the species read, looked up for each species reference: a look into the map of species
+// costs as much as the rest of reading a reference.
+using Species_ids = std::unordered_set<std::string_view>;
+
 // Reads the references of one side; a species named twice counts with the sum of its coefficients.
-void read_references(const pugi::xml_node& list, const std::string& reaction_id, const FBA_model& model,
-                     bool reactants, std::map<std::string, double>& into, std::set<std::string>& unread) {
+void read_references(const pugi::xml_node& list, const std::string& reaction_id,
+                     const Species_ids& species_ids, bool reactants, std::map<std::string, double>& into,
+                     std::set<std::string>& unread) {
     for (const pugi::xml_node& reference : sbml_children(list, "speciesReference")) {
         const pugi::xml_attribute species = reference.attribute("species");
         if (!species) {
             std::printf("\n\n Warning! In FBA_model::load could not load reactant species!\n\n");
             continue;
         }
-        if (model.species.find(species.value()) == model.species.end()) {
+        if (species_ids.count(species.value()) == 0) {
             std::printf(reactants
                             ? "\n Warning! In FBA_model::load could not find reactant %s from reaction %s "
                               "in species list. Skipping empty reactant!"
@@ -131,12 +151,18 @@ void read_references(const pugi::xml_node& list, const std::string& reaction_id,
     }
 }
 
-void read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
+// Reads the bounds and the objective; returns the Bound_key bits of the parameters found.
+unsigned read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
     const std::array<pugi::xml_node, 3> parameters =
         bound_parameters(sbml_child(reaction_node, "kineticLaw"));
     reaction.lower_bound = read_number(parameters[bound_lower].attribute("value").value());
     reaction.upper_bound = read_number(parameters[bound_upper].attribute("value").value());
     reaction.objective_coefficient = read_number(parameters[bound_objective].attribute("value").value());
+    unsigned found = 0;
+    for (int key = 0; key < 3; ++key) {
+        found |= parameters[key] ? 1u << key : 0u;
+    }
+    return found;
 }
 
 // What read_list's callbacks return besides an error.
@@ -187,7 +213,10 @@ int record_id(const pugi::xml_node& node, const Map& records, const char* kind, 
     return read_skipped;
 }
 
-int read_compartment(const pugi::xml_node& node, FBA_model& model) {
+// The records read, in the order of their elements, for the kept file.
+template <typename Record> using Read_records = std::vector<typename std::map<std::string, Record>::iterator>;
+
+int read_compartment(const pugi::xml_node& node, FBA_model& model, Read_records<Compartment>& read) {
     std::string id;
     const int found = record_id(node, model.compartments, "compartment", id);
     if (found != read_taken) {
@@ -202,11 +231,12 @@ int read_compartment(const pugi::xml_node& node, FBA_model& model) {
     if (const pugi::xml_attribute outside = node.attribute("outside")) {
         compartment.outside = outside.value();
     }
-    model.compartments.emplace(id, std::move(compartment));
+    read.push_back(model.compartments.emplace(id, std::move(compartment)).first);
     return read_taken;
 }
 
-int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
+int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread,
+                 Read_records<Species>& read) {
     std::string id;
     const int found = record_id(node, model.species, "species", id);
     if (found != read_taken) {
@@ -242,11 +272,20 @@ int read_species(const pugi::xml_node& node, FBA_model& model, std::set<std::str
         }
     }
     species.boundary_condition = is_true(node.attribute("boundaryCondition").value());
-    model.species.emplace(id, std::move(species));
+    read.push_back(model.species.emplace(id, std::move(species)).first);
     return read_taken;
 }
 
-int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::string>& unread) {
+// What a reaction's element names besides its fields, found while it is read: a later walk over
+// the elements would find them again.
+struct Reaction_refs {
+    std::vector<std::string> refs;
+    unsigned bounds = 0; // the Bound_key bits of its bound parameters
+};
+
+int read_reaction(const pugi::xml_node& node, FBA_model& model, const Species_ids& species_ids,
+                  std::set<std::string>& unread, Read_records<Reaction>& read,
+                  std::vector<Reaction_refs>& refs) {
     std::string id;
     const int found = record_id(node, model.reactions, "reaction", id);
     if (found != read_taken) {
@@ -272,24 +311,23 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model, std::set<std::st
         read_notes_genes(notes, reaction.genes);
     }
     if (const pugi::xml_node reactants = sbml_child(node, "listOfReactants")) {
-        read_references(reactants, id, model, true, reaction.reactants, unread);
+        read_references(reactants, id, species_ids, true, reaction.reactants, unread);
     }
     if (const pugi::xml_node products = sbml_child(node, "listOfProducts")) {
-        read_references(products, id, model, false, reaction.products, unread);
+        read_references(products, id, species_ids, false, reaction.products, unread);
     }
-    read_parameters(node, reaction);
-    model.reactions.emplace(id, std::move(reaction));
+    refs.emplace_back();
+    refs.back().bounds = read_parameters(node, reaction);
+    read.push_back(model.reactions.emplace(id, std::move(reaction)).first);
     return read_taken;
 }
 
 // Gives each record read its element as kept.
 template <typename Record>
-void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_element>& elements,
-                 const std::vector<Kept_place>& places, Kept_file& file, Keep_scope scope,
-                 Math_names& names) {
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const std::string id = elements[i].node.attribute("id").value();
-        Record& record = records.at(id);
+void attach_kept(const Read_records<Record>& read, const std::vector<Kept_place>& places,
+                 const Kept_file& file, Keep_scope scope, std::vector<Reaction_refs>* refs) {
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        Record& record = read[i]->second;
         auto kept = std::make_shared<Kept_element<Record>>();
         kept->piece.text = file.text;
         kept->piece.offset = places[i].span.start;
@@ -297,15 +335,11 @@ void attach_kept(std::map<std::string, Record>& records, const std::vector<Read_
         kept->position = i;
         kept->exact = true;
         kept->repaired = places[i].repaired;
-        kept->id = id;
+        kept->id = read[i]->first;
         kept->fields = field_key(record);
-        if (std::is_same<Record, Reaction>::value) {
-            collect_reaction_references(elements[i].node, kept->refs, file.other_ids, names);
-            const std::array<pugi::xml_node, 3> bounds =
-                bound_parameters(sbml_child(elements[i].node, "kineticLaw"));
-            for (int key = 0; key < 3; ++key) {
-                kept->bounds |= bounds[key] ? 1u << key : 0u;
-            }
+        if (refs != nullptr) {
+            kept->refs = std::move((*refs)[i].refs);
+            kept->bounds = (*refs)[i].bounds;
             // The element of a file of another level holds the reaction's references but not the
             // bound parameters of its kinetic law.
             kept->exact = scope == Keep_scope::everything || kept->bounds == 0;
@@ -370,23 +404,45 @@ int read_model(const std::string& path, FBA_model& model) {
 
     File_reading reading;
     std::set<std::string> unread; // ids the records name that no record has
-    int result = read_list(model_node, "listOfCompartments", "compartment", kind_compartment, reading,
-                           [&model](const pugi::xml_node& node) { return read_compartment(node, model); });
+    Read_records<Compartment> compartments_read;
+    Read_records<Species> species_read;
+    Read_records<Reaction> reactions_read;
+    std::vector<Reaction_refs> reaction_refs;
+    std::set<std::string> reference_ids;
+    Math_names names;
+    int result = read_list(
+        model_node, "listOfCompartments", "compartment", kind_compartment, reading,
+        [&](const pugi::xml_node& node) { return read_compartment(node, model, compartments_read); });
     if (result == load_ok && !sbml_child(model_node, "listOfSpecies")) {
         print_error("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
         result = load_bad_records;
     }
     if (result == load_ok) {
-        result = read_list(model_node, "listOfSpecies", "species", kind_species, reading,
-                           [&](const pugi::xml_node& node) { return read_species(node, model, unread); });
+        result = read_list(
+            model_node, "listOfSpecies", "species", kind_species, reading,
+            [&](const pugi::xml_node& node) { return read_species(node, model, unread, species_read); });
     }
     if (result == load_ok && !sbml_child(model_node, "listOfReactions")) {
         print_error("\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
         result = load_no_reactions;
     }
+    Species_ids species_ids;
+    species_ids.reserve(model.species.size());
+    for (const auto& entry : model.species) {
+        species_ids.insert(entry.first);
+    }
     if (result == load_ok) {
-        result = read_list(model_node, "listOfReactions", "reaction", kind_reaction, reading,
-                           [&](const pugi::xml_node& node) { return read_reaction(node, model, unread); });
+        result = read_list(
+            model_node, "listOfReactions", "reaction", kind_reaction, reading,
+            [&](const pugi::xml_node& node) {
+                const int read =
+                    read_reaction(node, model, species_ids, unread, reactions_read, reaction_refs);
+                if (read == read_taken) {
+                    // Looked for while the element is at hand.
+                    collect_reaction_references(node, reaction_refs.back().refs, reference_ids, names);
+                }
+                return read;
+            });
     }
     if (result != load_ok) {
         return result;
@@ -394,23 +450,19 @@ int read_model(const std::string& path, FBA_model& model) {
 
     const Keep_scope scope = keep_scope_of(sbml);
     std::vector<Kept_place> places[3];
-    Math_names names;
     if (std::shared_ptr<Kept_file> kept = keep_file(shared_text, document, scope, reading, places, names)) {
         if (scope != Keep_scope::everything) {
             kept->losses = describe_losses(sbml);
         }
+        kept->other_ids = std::move(reference_ids);
         collect_other_ids(model_node, kept->other_ids);
         kept->named_ids = std::move(unread);
-        attach_kept(model.compartments, reading.elements[kind_compartment], places[kind_compartment], *kept,
-                    scope, names);
-        attach_kept(model.species, reading.elements[kind_species], places[kind_species], *kept, scope, names);
-        attach_kept(model.reactions, reading.elements[kind_reaction], places[kind_reaction], *kept, scope,
-                    names);
-        for (const auto& entry : model.reactions) {
-            if (entry.second.kept) {
-                kept->named_ids.insert(entry.second.kept->refs.begin(), entry.second.kept->refs.end());
-            }
+        for (const Reaction_refs& reaction : reaction_refs) {
+            kept->named_ids.insert(reaction.refs.begin(), reaction.refs.end());
         }
+        attach_kept<Compartment>(compartments_read, places[kind_compartment], *kept, scope, nullptr);
+        attach_kept<Species>(species_read, places[kind_species], *kept, scope, nullptr);
+        attach_kept<Reaction>(reactions_read, places[kind_reaction], *kept, scope, &reaction_refs);
         for (const Kept_file::Referrer_list& list : kept->referrers) {
             for (const Kept_file::Referrer& item : list.items) {
                 kept->named_ids.insert(item.refs.begin(), item.refs.end());

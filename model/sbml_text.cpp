@@ -191,7 +191,7 @@ std::string exact_number_text(double value) {
 
 bool is_one_of(const char* name, std::initializer_list<const char*> names) {
     for (const char* other : names) {
-        if (std::strcmp(name, other) == 0) {
+        if (name[0] == other[0] && std::strcmp(name, other) == 0) {
             return true;
         }
     }

@@ -22,9 +22,10 @@ std::string escaped(std::string id) {
 
 Written_ids::Written_ids(const FBA_model& model) {
     std::set<std::string> bad; // in map order
+    // make_xml_id changes exactly the ids that hold what XML does not allow: no copy is needed to
+    // find them.
     auto add = [&](const std::string& id) {
-        std::string written = id;
-        if (make_xml_id(written)) {
+        if (!has_only_xml_characters(id)) {
             bad.insert(id);
         } else if (could_equal_escaped(id)) {
             kept_.insert(id);
@@ -37,8 +38,7 @@ Written_ids::Written_ids(const FBA_model& model) {
     if (model.kept) {
         for (const std::set<std::string>* ids : {&model.kept->other_ids, &model.kept->named_ids}) {
             for (const std::string& id : *ids) {
-                std::string written = id;
-                if (!make_xml_id(written) && could_equal_escaped(id)) {
+                if (has_only_xml_characters(id) && could_equal_escaped(id)) {
                     kept_.insert(id);
                 }
             }
@@ -83,7 +83,8 @@ bool Written_ids::is_plain(const std::string& id) {
 }
 
 bool Written_ids::writes_as_it_is(const std::string& id) {
-    return is_plain(id) || name(id) == id;
+    // An id of the model that holds "_x" but is written as it is needs no name looked for.
+    return is_plain(id) || kept_.count(id) != 0 || name(id) == id;
 }
 
 std::string Written_ids::name(const std::string& id) {

@@ -33,6 +33,22 @@ pugi::xml_node first_element(const pugi::xml_node& parent) {
     return pugi::xml_node();
 }
 
+std::size_t element_index(const pugi::xml_node& node) {
+    std::size_t index = 0;
+    for (pugi::xml_node at = node.previous_sibling(); at; at = at.previous_sibling()) {
+        index += at.type() == pugi::node_element ? 1 : 0;
+    }
+    return index;
+}
+
+std::size_t element_count(const pugi::xml_node& parent) {
+    std::size_t count = 0;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        count += child.type() == pugi::node_element ? 1 : 0;
+    }
+    return count;
+}
+
 std::string prefix_of(const char* name) {
     const char* colon = std::strchr(name, ':');
     return colon == nullptr ? std::string() : std::string(name, colon);
@@ -44,9 +60,6 @@ const char* local_name(const char* name) {
 }
 
 namespace {
-
-// Indentation grows with the square of the depth: content nested deeper than this is printed raw.
-const std::size_t deepest_indent = 256;
 
 // Stops at the first node printed deeper than deepest_indent. pugixml's own walk: a walk through
 // the node handles costs a tenth of a genome-scale load.
@@ -63,6 +76,20 @@ class Depth_walker : public pugi::xml_tree_walker {
 };
 
 } // namespace
+
+namespace {
+
+class Instruction_finder : public pugi::xml_tree_walker {
+  public:
+    bool for_each(pugi::xml_node& node) override { return node.type() != pugi::node_pi; }
+};
+
+} // namespace
+
+bool has_instruction(const pugi::xml_node& node) {
+    Instruction_finder finder;
+    return node.type() == pugi::node_pi || !const_cast<pugi::xml_node&>(node).traverse(finder);
+}
 
 bool too_deep(const pugi::xml_node& node, std::size_t depth) {
     if (depth > deepest_indent) {
@@ -105,16 +132,78 @@ std::string print_element(const pugi::xml_node& node, unsigned depth, const std:
     return text;
 }
 
+namespace {
+
+// Nearly every text is XML as it stands, most of them plain ASCII: a copy of each to find out would
+// cost as much as the rest of a load of another level.
+bool is_xml_text(const char* text) {
+    const char* plain = text;
+    while (*plain >= 0x20 && *plain < 0x7F) {
+        ++plain;
+    }
+    return *plain == '\0' || has_only_xml_characters(plain);
+}
+
+bool has_repeated_attribute(const pugi::xml_node& node) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        for (pugi::xml_attribute before = node.first_attribute(); before != attribute;
+             before = before.next_attribute()) {
+            const char* other = before.name();
+            if (other[0] == name[0] && std::strcmp(other, name) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool node_is_xml(const pugi::xml_node& node) {
+    const pugi::xml_node_type type = node.type();
+    if ((type == pugi::node_element || type == pugi::node_pi) && !is_xml_text(node.name())) {
+        return false;
+    }
+    if (type == pugi::node_element) {
+        // The names seen so far, for the repeated ones: most elements have a few attributes.
+        const char* names[16];
+        std::size_t count = 0;
+        bool many = false;
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* name = attribute.name();
+            if (!is_xml_text(name) || !is_xml_text(attribute.value())) {
+                return false;
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                if (names[i][0] == name[0] && std::strcmp(names[i], name) == 0) {
+                    return false;
+                }
+            }
+            if (count < 16) {
+                names[count++] = name;
+            } else {
+                many = true;
+            }
+        }
+        return !many || !has_repeated_attribute(node);
+    }
+    const char* value = node.value();
+    if (!is_xml_text(value)) {
+        return false;
+    }
+    if (type == pugi::node_comment) {
+        return value[0] == '\0' || value[std::strlen(value) - 1] != '-';
+    }
+    return type != pugi::node_pi || std::strstr(value, "?>") == nullptr;
+}
+
 bool make_node_xml(pugi::xml_node node) {
     bool changed = false;
     const auto fix = [&changed](const char* text, auto set) {
-        // Nearly every text is XML as it stands, most of them plain ASCII: a copy of each to find
-        // out would cost as much as the rest of a load of another level.
-        const char* plain = text;
-        while (*plain >= 0x20 && *plain < 0x7F) {
-            ++plain;
-        }
-        if (*plain == '\0' || has_only_xml_characters(plain)) {
+        if (is_xml_text(text)) {
             return;
         }
         std::string made = text;
@@ -180,17 +269,6 @@ class Xml_maker : public pugi::xml_tree_walker {
     bool changed = false;
 };
 
-bool is_blank_text(const pugi::xml_node& node) {
-    if (node.type() != pugi::node_pcdata) {
-        return false;
-    }
-    const char* text = node.value();
-    while (is_xml_space(*text)) {
-        ++text;
-    }
-    return *text == '\0';
-}
-
 class Blank_finder : public pugi::xml_tree_walker {
   public:
     bool for_each(pugi::xml_node& node) override {
@@ -203,6 +281,17 @@ class Blank_finder : public pugi::xml_tree_walker {
 };
 
 } // namespace
+
+bool is_blank_text(const pugi::xml_node& node) {
+    if (node.type() != pugi::node_pcdata) {
+        return false;
+    }
+    const char* text = node.value();
+    while (is_xml_space(*text)) {
+        ++text;
+    }
+    return *text == '\0';
+}
 
 bool make_tree_xml(pugi::xml_node top) {
     if (!top) {

@@ -28,11 +28,21 @@ pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& to
 
 // The first element child of parent, or null.
 pugi::xml_node first_element(const pugi::xml_node& parent);
+// The index of node among the element children of its parent.
+std::size_t element_index(const pugi::xml_node& node);
+// The number of element children of parent.
+std::size_t element_count(const pugi::xml_node& parent);
 
 // The prefix of a qualified name, empty without one.
 std::string prefix_of(const char* name);
 // The name less its prefix.
 const char* local_name(const char* name);
+
+// Indentation grows with the square of the depth: content nested deeper than this is printed raw.
+const std::size_t deepest_indent = 256;
+
+// Whether node or a node under it is a processing instruction.
+bool has_instruction(const pugi::xml_node& node);
 
 // Whether elements under node, printed at depth, would be indented past measure (indentation grows
 // with the square of the depth): such content is printed without indentation.
@@ -50,7 +60,12 @@ std::string print_element(const pugi::xml_node& node, unsigned depth, const std:
 bool make_tree_xml(pugi::xml_node top);
 // The same for node alone, not the nodes under it.
 bool make_node_xml(pugi::xml_node node);
+// Whether make_node_xml would leave node as it is; it may say no where it would: a look that changes
+// nothing spares most elements a copy and its repair.
+bool node_is_xml(const pugi::xml_node& node);
 
+// Whether node is a text blank once its character references are read, which drop_blank_texts drops.
+bool is_blank_text(const pugi::xml_node& node);
 // Removes the texts that are blank once their character references are read ("&#32;", or a text
 // that "&#0;" cuts short): a save would write them as blanks, which the next load drops.
 void drop_blank_texts(pugi::xml_node top);

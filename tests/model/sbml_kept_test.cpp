@@ -138,7 +138,8 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
          [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_rule").reactants.at("M_atp_c"), 3.0); }},
         {"genes in a paragraph",
          set_genes("R_rule", {"b0001", "b0009"}),
-         {"<html:p>SUBSYSTEM: Glycolysis</html:p>\n          <html:p>GENE_ASSOCIATION: b0001 or b0009</html:p>\n"
+         {"<html:p>SUBSYSTEM: Glycolysis</html:p>\n          <html:p>GENE_ASSOCIATION: b0001 or "
+          "b0009</html:p>\n"
           "          <html:p>Confidence Level: 4</html:p>"},
          {"b0002"},
          [](const FBA_model& m) {
@@ -148,7 +149,9 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
          set_genes("R_body", {"b0004"}),
          {"<p>GENE_ASSOCIATION: b0004</p>\n            <p>EC Number: 1.1.1.1</p>"},
          {"b0005"},
-         [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_body").genes, (std::set<std::string>{"b0004"})); }},
+         [](const FBA_model& m) {
+             EXPECT_EQ(m.reactions.at("R_body").genes, (std::set<std::string>{"b0004"}));
+         }},
         {"genes as direct text",
          set_genes("R_direct", {"B0007"}),
          {"<notes>GENE_ASSOCIATION: B0007</notes>"},
@@ -173,10 +176,13 @@ TEST(SbmlKept, EditsChangeOnlyWhatTheyTouch) {
          },
          {"<reaction id=\"R_new\" name=\"new\" reversible=\"false\">\n        <notes>\n          <html:p "
           "xmlns:html=\"" +
-          xhtml + "\">GENE_ASSOCIATION: g1 or g2</html:p>\n        </notes>\n        <listOfReactants>\n"
-                  "          <speciesReference species=\"M_adp_c\" stoichiometry=\"1\" />"},
+          xhtml +
+          "\">GENE_ASSOCIATION: g1 or g2</html:p>\n        </notes>\n        <listOfReactants>\n"
+          "          <speciesReference species=\"M_adp_c\" stoichiometry=\"1\" />"},
          {},
-         [](const FBA_model& m) { EXPECT_EQ(m.reactions.at("R_new").genes, (std::set<std::string>{"g1", "g2"})); }},
+         [](const FBA_model& m) {
+             EXPECT_EQ(m.reactions.at("R_new").genes, (std::set<std::string>{"g1", "g2"}));
+         }},
         {"species name, boundary and rename",
          [](FBA_model& m) {
              Species glucose = m.species.at("M_glc_e");
@@ -247,7 +253,8 @@ TEST(SbmlKept, UndoAndRedoBringTheKeptDataBack) {
              reaction.genes = {"b0003"};
              m.set_reaction("R_rule", "R_renamed", reaction);
          }},
-        {"species rename", [](FBA_model& m) { m.set_species("M_atp_c", "M_atp_x", m.species.at("M_atp_c")); }},
+        {"species rename",
+         [](FBA_model& m) { m.set_species("M_atp_c", "M_atp_x", m.species.at("M_atp_c")); }},
         {"species removal", [](FBA_model& m) { m.remove_species({"M_atp_c"}, true); }},
     };
     for (const auto& edit : edits) {
@@ -287,9 +294,10 @@ TEST(SbmlKept, OtherLevelsKeepNotesAndAnnotationsOnly) {
         << first;
     // The prefix of the notes, declared on the root, is declared where it is used.
     // A species' compartment the file does not define is written as read, as at Level 2.
-    EXPECT_NE(first.find("<species metaid=\"m_a\" id=\"A\" name=\"A\" compartment=\"c\" boundaryCondition=\"false\" "
-                         "xmlns:html=\"http://www.w3.org/1999/xhtml\">\n\t\t\t\t<notes>\n"
-                         "\t\t\t\t\t<html:p>FORMULA: H</html:p>"),
+    EXPECT_NE(first.find(
+                  "<species metaid=\"m_a\" id=\"A\" name=\"A\" compartment=\"c\" boundaryCondition=\"false\" "
+                  "xmlns:html=\"http://www.w3.org/1999/xhtml\">\n\t\t\t\t<notes>\n"
+                  "\t\t\t\t\t<html:p>FORMULA: H</html:p>"),
               std::string::npos)
         << first;
     EXPECT_NE(first.find("<reaction id=\"R\" reversible=\"false\">"), std::string::npos) << first;
@@ -317,17 +325,19 @@ TEST(SbmlKept, ElementsAreWrittenAsSpelledOnlyWhereThatIsStrictXml) {
     struct Row {
         const char* name;
         std::string species;
-        std::string holds;  // in the save
-        std::string lacks;  // not in the save
+        std::string holds; // in the save
+        std::string lacks; // not in the save
         const char* line_end;
     };
     const std::vector<Row> rows = {
         {"single quotes and a > in a value", "<species id='A' name='a > b' compartment='c'/>",
          "<species id='A' name='a > b' compartment='c'/>", "", "\n"},
         {"line ends of two characters",
-         "<species id=\"A\" name=\"ATP\" compartment=\"c\">\r\n<notes>" + xhtml_p("x") + "</notes>\r\n</species>",
-         "<species id=\"A\" name=\"ATP\" compartment=\"c\">\r\n<notes>" + xhtml_p("x") + "</notes>\r\n</species>", "",
-         "\r\n"},
+         "<species id=\"A\" name=\"ATP\" compartment=\"c\">\r\n<notes>" + xhtml_p("x") +
+             "</notes>\r\n</species>",
+         "<species id=\"A\" name=\"ATP\" compartment=\"c\">\r\n<notes>" + xhtml_p("x") +
+             "</notes>\r\n</species>",
+         "", "\r\n"},
         {"attribute twice", "<species id=\"A\" name=\"x\" name=\"y\" compartment=\"c\"/>", "name=\"x\"",
          "name=\"y\"", "\n"},
         {"attribute twice once a Latin-1 byte in its name is made XML",
@@ -335,7 +345,8 @@ TEST(SbmlKept, ElementsAreWrittenAsSpelledOnlyWhereThatIsStrictXml) {
          "<my:n xmlns:my=\"http://example.org/my\" a\xEF\xBF\xBD=\"first\" a\xE9=\"second\"/>"
          "</annotation></species>",
          "a\xEF\xBF\xBD=\"first\"", "second", "\n"},
-        {"< in a value", "<species id=\"A\" name=\"a<b\" compartment=\"c\"/>", "name=\"a&lt;b\"", "a<b", "\n"},
+        {"< in a value", "<species id=\"A\" name=\"a<b\" compartment=\"c\"/>", "name=\"a&lt;b\"", "a<b",
+         "\n"},
         {"]]> in text",
          "<species id=\"A\" name=\"A\" compartment=\"c\"><notes>" + xhtml_p("a ]]> b") + "</notes></species>",
          "a ]]&gt; b", "]]>", "\n"},
@@ -372,5 +383,87 @@ TEST(SbmlKept, ElementsAreWrittenAsSpelledOnlyWhereThatIsStrictXml) {
             EXPECT_EQ(check.status, 0) << check.output << first;
         }
         std::remove(path.c_str());
+    }
+}
+
+// A file kept as printed is printed piece by piece where it can be, a record at a time, and whole
+// where it cannot. An instruction in the model's notes, which only a whole print takes, changes
+// nothing else in a save, edited or not: the two prints are the same, at either level, for records
+// printed from their elements and records whose copies had to be made XML alike.
+TEST(SbmlKept, APrintPieceByPieceIsTheWholePrint) {
+    const std::string xhtml = "xmlns=\"http://www.w3.org/1999/xhtml\"";
+    const std::string species =
+        "<listOfCompartments><compartment id=\"c\" name=\"cytosol\"/></listOfCompartments><listOfSpecies>"
+        "<species id=\"A\" name=\"a &quot;b&quot; &amp; &lt;c&gt;&#9;d&#10;\" compartment=\"c\">"
+        "<notes><p " +
+        xhtml +
+        ">FORMULA: C6<b>x</b> tail</p><!-- note --></notes></species>"
+        "<species metaid=\"m_b\" id=\"B\" name=\"B\" compartment=\"c\"><annotation><rdf:RDF>"
+        "<rdf:Description rdf:about=\"#m_b\"/></rdf:RDF></annotation></species>"
+        "<species id=\"C\" name=\"C\" compartment=\"c\"><sbml:notes><p " +
+        xhtml +
+        ">prefixed</p></sbml:notes>"
+        "</species>"
+        "<species id=\"D\" name=\"D\" compartment=\"c\"><notes><p " +
+        xhtml +
+        ">caf\xE9</p></notes></species>"
+        "<species id=\"E\" name=\"E\" name=\"twice\" compartment=\"c\"><notes>&#32;</notes></species>"
+        "<species id=\"F\" name=\"F\" compartment=\"c\"/></listOfSpecies>";
+    const std::string reactions =
+        "<listOfReactions><reaction id=\"R1\" name=\"one\" reversible=\"false\"><notes><p " + xhtml +
+        ">GENE_ASSOCIATION: b0001</p></notes><listOfReactants><speciesReference species=\"A\" "
+        "stoichiometry=\"2\"/><speciesReference species=\"B\"/></listOfReactants><listOfProducts>"
+        "<speciesReference species=\"C\" stoichiometry=\"1\"/></listOfProducts><kineticLaw><math "
+        "xmlns=\"http://www.w3.org/1998/Math/MathML\"><ci> FLUX_VALUE </ci></math><listOfParameters>"
+        "<parameter id=\"LOWER_BOUND\" value=\"0\"/><parameter id=\"UPPER_BOUND\" value=\"10\"/>"
+        "</listOfParameters></kineticLaw></reaction><reaction id=\"R2\" reversible=\"true\"><listOfReactants>"
+        "<speciesReference species=\"D\" stoichiometry=\"1\"/></listOfReactants><listOfProducts>"
+        "<speciesReference species=\"F\" stoichiometry=\"1\"/></listOfProducts></reaction></listOfReactions>";
+    const std::string rdf = "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"";
+    const std::vector<std::string> headers = {
+        "<sbml xmlns=\"http://www.sbml.org/sbml/level3/version1/core\" level=\"3\" version=\"1\" "
+        "xmlns:sbml=\"http://www.sbml.org/sbml/level3/version1/core\" " +
+            rdf + ">",
+        "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\" "
+        "xmlns:sbml=\"http://www.sbml.org/sbml/level2/version4\" " +
+            rdf + ">",
+    };
+    const std::string probe = "<?qm probe?>";
+    const std::vector<std::pair<std::string, std::function<void(FBA_model&)>>> edits = {
+        {"none", [](FBA_model&) {}},
+        {"rename", [](FBA_model& m) { m.set_species("A", "A2", m.species.at("A")); }},
+        {"bounds",
+         [](FBA_model& m) {
+             Reaction reaction = m.reactions.at("R1");
+             reaction.upper_bound = 5;
+             m.set_reaction("R1", "R1", reaction);
+         }},
+        {"delete", [](FBA_model& m) { m.purge_reactions({"R2"}, true, false); }},
+    };
+    for (const std::string& header : headers) {
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(header + " " + edit.first);
+            std::string saves[2];
+            for (int whole = 0; whole < 2; ++whole) {
+                const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + header +
+                                         "<model id=\"m\"><notes><p " + xhtml + ">model</p>" +
+                                         (whole == 1 ? probe : "") + "</notes>" + species + reactions +
+                                         "</model></sbml>\n";
+                const std::string path = temp_path("pieces.xml");
+                write_text(path, text);
+                FBA_model model = loaded(path);
+                std::remove(path.c_str());
+                edit.second(model);
+                saves[whole] = saved_text(model, "pieces_saved.xml");
+            }
+            const std::size_t at = saves[1].find(probe);
+            ASSERT_NE(at, std::string::npos) << saves[1];
+            const std::size_t line = saves[1].rfind('\n', at);
+            saves[1].erase(line, at + probe.size() - line);
+            EXPECT_EQ(saves[0], saves[1]);
+            // The records made XML are there, and what a lenient parse took is gone.
+            EXPECT_NE(saves[0].find("caf\xEF\xBF\xBD"), std::string::npos) << saves[0];
+            EXPECT_EQ(saves[0].find("twice"), std::string::npos) << saves[0];
+        }
     }
 }
