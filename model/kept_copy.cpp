@@ -744,8 +744,18 @@ Print_end print_copy(const pugi::xml_document& document, Keep_scope scope, const
                 already_xml[kind][index] = true;
             }
         }
+        // An element read past for its id takes the stand-ins of the record it stands behind: made
+        // XML on its own, its id could become another, which the next load would read.
+        bool stood_in = false;
+        for (const Read_element& element : notes_only ? std::vector<Read_element>() : reading.skipped[kind]) {
+            if (element.index < items.size()) {
+                stood_in = stand_in_for_ids(items[element.index], record_ids, kept.raw_ids) || stood_in;
+            }
+        }
+        kept.repaired_outside = kept.repaired_outside || stood_in;
     }
-    kept.repaired_outside = make_xml_outside_records(copy.root(), 0, copied_lists, already_xml);
+    kept.repaired_outside =
+        make_xml_outside_records(copy.root(), 0, copied_lists, already_xml) || kept.repaired_outside;
     if (!print_with_outline(copy, record_depth, printed, root, printing) ||
         (printing != nullptr && !printing->all_printed())) {
         if (printing != nullptr) {
