@@ -43,6 +43,15 @@ Written_ids::Written_ids(const FBA_model& model) {
                 }
             }
         }
+        // A reference the reader skipped whose id XML does not allow stands in the kept text under a
+        // stand-in, which no id may take: the next load would find it there.
+        for (const auto& entry : model.kept->raw_ids) {
+            const std::string& raw = entry.second;
+            if (model.compartments.count(raw) == 0 && model.species.count(raw) == 0 &&
+                model.reactions.count(raw) == 0) {
+                kept_.insert(entry.first);
+            }
+        }
     }
     for (const auto& entry : model.compartments) {
         add(entry.first);
