@@ -352,19 +352,17 @@ void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& 
     if (as_read == nullptr || reaction.reversible != as_read->reversible) {
         place_attribute(node, "reversible", reaction.reversible ? "true" : "false", {"id", "kegg", "name"});
     }
-    // Notes are kept from a file of any level; references only from one of Level 2.
     if (as_read == nullptr || reaction.genes != as_read->genes) {
         write_notes(node, reaction, texts);
     }
-    const Reaction* read_references = read != nullptr && read->children_kept ? as_read : nullptr;
     const bool ids = ids_written_as_they_are(reaction, texts);
-    if (read_references == nullptr || reaction.reactants != read_references->reactants || !ids) {
+    if (as_read == nullptr || reaction.reactants != as_read->reactants || !ids) {
         write_references(node, "listOfReactants", reaction.reactants,
-                         read_references ? &read_references->reactants : nullptr, texts);
+                         as_read != nullptr ? &as_read->reactants : nullptr, texts);
     }
-    if (read_references == nullptr || reaction.products != read_references->products || !ids) {
+    if (as_read == nullptr || reaction.products != as_read->products || !ids) {
         write_references(node, "listOfProducts", reaction.products,
-                         read_references ? &read_references->products : nullptr, texts);
+                         as_read != nullptr ? &as_read->products : nullptr, texts);
     }
     // Bounds and the objective are written where the file had them or the user set them: a file
     // without them leaves them to the defaults of the tools that read it. An element that holds its
@@ -378,7 +376,7 @@ void write_reaction(pugi::xml_node node, const std::string& id, const Reaction& 
             write = key != bound_objective || !(reaction.objective_coefficient == 0.0);
         } else {
             write = !same_number(bound_value(reaction, key), bound_value(*as_read, key)) ||
-                    (!read->children_kept && (read->bounds_in_file & (1u << key)) != 0);
+                    (!read->bounds_kept && (read->bounds_in_file & (1u << key)) != 0);
         }
         keys |= write ? 1u << key : 0u;
     }

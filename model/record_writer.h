@@ -18,8 +18,8 @@ bool ids_written_as_they_are(const Reaction& reaction, Xml_texts& texts);
 // What the element of a reaction read from a file holds.
 struct Reaction_as_read {
     Reaction fields;             // as read, with the ids they name after the model's changes
-    bool children_kept = true;   // its references and kinetic law are in it as read (not so for a file
-                                 // of another level, which keeps only its notes)
+    bool bounds_kept = true;     // the bound parameters the file gave it are in it as read (not so
+                                 // for a file of another level, whose copy keeps no kinetic law)
     unsigned bounds_in_file = 0; // the Bound_key bits of the bound parameters the file gave it
 };
 

@@ -82,7 +82,7 @@ Species as_read(const Kept_element<Species>& kept, const Id_changes& changes) {
 
 Reaction_as_read as_read(const Kept_element<Reaction>& kept, const Id_changes& changes) {
     Reaction_as_read read;
-    read.children_kept = kept.exact;
+    read.bounds_kept = kept.exact;
     read.bounds_in_file = kept.bounds;
     Reaction& reaction = read.fields;
     reaction = reaction_of_key(kept.fields);

@@ -654,9 +654,11 @@ TEST(SbmlSaveFaults, ASaveOfAnotherLevelWritesBackTheBoundsItRead) {
         "<sbml xmlns=\"http://www.sbml.org/sbml/level3/version1/core\" level=\"3\" version=\"1\">"
         "<model id=\"m\"><listOfCompartments><compartment id=\"c\" constant=\"true\"/></listOfCompartments>"
         "<listOfSpecies><species id=\"A\" compartment=\"c\" hasOnlySubstanceUnits=\"false\" "
-        "boundaryCondition=\"false\" constant=\"false\"/></listOfSpecies><listOfReactions>"
-        "<reaction id=\"R\" reversible=\"true\" fast=\"false\"><listOfReactants><speciesReference "
-        "species=\"A\" stoichiometry=\"1\" constant=\"true\"/></listOfReactants><kineticLaw>"
+        "boundaryCondition=\"false\" constant=\"false\"/><species id=\"B\" compartment=\"c\" "
+        "hasOnlySubstanceUnits=\"false\" boundaryCondition=\"false\" constant=\"false\"/></listOfSpecies>"
+        "<listOfReactions><reaction id=\"R\" reversible=\"true\" fast=\"false\"><listOfReactants>"
+        "<speciesReference species=\"A\" stoichiometry=\"1\" constant=\"true\"/><speciesReference "
+        "species=\"B\" stoichiometry=\"2\" constant=\"true\"/></listOfReactants><kineticLaw>"
         "<listOfParameters><parameter id=\"LOWER_BOUND\" value=\"-5\"/><parameter id=\"UPPER_BOUND\" "
         "value=\"5\"/></listOfParameters></kineticLaw></reaction></listOfReactions></model></sbml>\n");
     FBA_model model;
@@ -664,6 +666,10 @@ TEST(SbmlSaveFaults, ASaveOfAnotherLevelWritesBackTheBoundsItRead) {
     ASSERT_EQ(model.reactions.at("R").lower_bound, -5.0);
     EXPECT_EQ(model.save_losses().find("parameter"), std::string::npos) << model.save_losses();
     const std::string saved = save_temp("level3_bound_parameters_saved.xml");
+    ASSERT_EQ(save_model(model, saved).result, 0);
+    EXPECT_EQ(joined(read_back_differences(model, saved)), "");
+    // The element rewritten for its bounds holds its references as read: one the reaction lost goes.
+    model.reactions.at("R").reactants.erase("B");
     ASSERT_EQ(save_model(model, saved).result, 0);
     EXPECT_EQ(joined(read_back_differences(model, saved)), "");
     std::remove(original.c_str());
