@@ -75,10 +75,6 @@ class Depth_walker : public pugi::xml_tree_walker {
     std::size_t depth_;
 };
 
-} // namespace
-
-namespace {
-
 class Instruction_finder : public pugi::xml_tree_walker {
   public:
     bool for_each(pugi::xml_node& node) override { return node.type() != pugi::node_pi; }
