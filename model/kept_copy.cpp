@@ -160,6 +160,15 @@ void copy_references(pugi::xml_node copy, const pugi::xml_node& reaction) {
     }
 }
 
+// What the copy of a record's element of another level holds: its notes, and a reaction's species
+// references.
+void copy_record_of_another_level(pugi::xml_node copy, const pugi::xml_node& element, int kind) {
+    copy_notes_only(copy, element, record_names[kind]);
+    if (kind == kind_reaction) {
+        copy_references(copy, element);
+    }
+}
+
 // Gathers the small pieces of a print for one append: an append of each would cost as much as the
 // rest of the print.
 class Print_buffer {
@@ -353,10 +362,7 @@ class Record_prints : public Stand_ins {
         pugi::xml_node copy;
         if (notes_only_) {
             copy = document.append_child(record_names[at.kind]);
-            copy_notes_only(copy, element, record_names[at.kind]);
-            if (at.kind == kind_reaction) {
-                copy_references(copy, element);
-            }
+            copy_record_of_another_level(copy, element, at.kind);
             declare_used_prefixes(copy, element);
         } else {
             copy = document.append_copy(element);
@@ -557,10 +563,7 @@ void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, cons
                 records->add(record, kind, i);
                 continue;
             }
-            copy_notes_only(record, element, record_names[kind]);
-            if (kind == kind_reaction) {
-                copy_references(record, element);
-            }
+            copy_record_of_another_level(record, element, kind);
         }
     }
 }
