@@ -296,17 +296,21 @@ bool stand_in_for_ids(const pugi::xml_node& element, Record_ids& record_ids,
     return any;
 }
 
-// Writes the numbers of a record's element that XML does not allow as it has them (a control
-// character among the blanks before one) as the numbers they read as: made XML character by
-// character, they would read as another number.
+// Writes a number that XML does not allow as it stands (a control character among the blanks before
+// it) as the number it reads as: made XML character by character, it would read as another number,
+// or as none. True when it did.
+bool write_number_as_read(pugi::xml_attribute attribute) {
+    if (!attribute || has_only_xml_characters(attribute.value())) {
+        return false;
+    }
+    attribute.set_value(exact_number_text(read_number(attribute.value())).c_str());
+    return true;
+}
+
+// The same for the numbers of a record's element.
 bool write_numbers_as_read(const pugi::xml_node& element) {
     bool any = false;
-    const auto fix = [&any](pugi::xml_attribute attribute) {
-        if (attribute && !has_only_xml_characters(attribute.value())) {
-            attribute.set_value(exact_number_text(read_number(attribute.value())).c_str());
-            any = true;
-        }
-    };
+    const auto fix = [&any](pugi::xml_attribute attribute) { any = write_number_as_read(attribute) || any; };
     for (const char* list : reference_lists) {
         for (const pugi::xml_node& reference : sbml_children(sbml_child(element, list), "speciesReference")) {
             fix(reference.attribute("stoichiometry"));
@@ -702,6 +706,8 @@ Print_end print_copy(const pugi::xml_document& document, Keep_scope scope, const
         copy_children(copy, document, 0, reading, printing);
         drop_blank_texts(copy);
         pugi::xml_node copy_sbml = sbml_child(copy, "sbml");
+        // The level the reader took: made XML otherwise, the next load would find no Level 2.
+        kept.repaired_outside = write_number_as_read(copy_sbml.attribute("level")) || kept.repaired_outside;
         if (!copy_sbml.attribute("level")) {
             for (const char* name : {"xmlns", "level", "version"}) {
                 copy_sbml.remove_attribute(name);
