@@ -1,6 +1,6 @@
 #include "model/fba_model.h"
 
-#include "model/kept_claims.h"
+#include "model/save_edits.h"
 
 bool FBA_model::is_empty() const {
     return species.empty() && reactions.empty();
@@ -23,10 +23,14 @@ bool FBA_model::is_named_by_file(const std::string& id) const {
     if (!kept) {
         return false;
     }
-    if (kept->other_ids.count(id) != 0 || kept->unbound_ids.count(id) != 0) {
-        return true;
+    // Asked as the user types: worked out once for each state of the records.
+    if (kept_names_revision_ != revision_ || kept_names_file_ != kept.get()) {
+        kept_names_ = kept_text_names(*this);
+        kept_names_revision_ = revision_;
+        kept_names_file_ = kept.get();
+        ++kept_names_walks_;
     }
-    return kept->math_ids.count(id) != 0 && read_element_gone(*this, id);
+    return kept_names_.count(id) != 0;
 }
 
 int FBA_model::count_visible_reactions() const {

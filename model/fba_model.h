@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -114,11 +115,14 @@ class FBA_model {
     // What a save will not keep of the file the model was read from, for the user to confirm
     // first; empty when it keeps everything.
     std::string save_losses() const;
-    // Whether a record that took id would change what the file the model was read from says: the
-    // file has an element of that id other than a compartment, species or reaction (a parameter, a
-    // function definition, an event, ...), or what a save keeps of it names id where no record is:
-    // a reference the reader skipped, a local parameter, math naming a record that is gone.
+    // Whether a record that took id would change what the file the model was read from says: what
+    // the next save keeps of it has an element of that id other than a compartment, species or
+    // reaction (a parameter, a function definition, an event, a local parameter, ...) or names id
+    // where no record is (a reference the reader skipped, math naming a record that is gone). Worked
+    // out from the records as they are now, once for each state the edits and the history leave.
     bool is_named_by_file(const std::string& id) const;
+    // How many times is_named_by_file worked its ids out.
+    std::size_t kept_name_walks() const { return kept_names_walks_; }
 
     // Whether the model differs from what was last loaded or saved; steps undone back to that
     // point count as none.
@@ -152,6 +156,13 @@ class FBA_model {
 
   private:
     int saved_step_ = -1;
+    // Counts the changes of the records through the edits, the history and loads.
+    std::uint64_t revision_ = 0;
+    // The ids is_named_by_file answers for, at the revision and of the kept file they were worked out for.
+    mutable std::set<std::string> kept_names_;
+    mutable std::uint64_t kept_names_revision_ = 0;
+    mutable const Kept_file* kept_names_file_ = nullptr;
+    mutable std::size_t kept_names_walks_ = 0;
     // False once the saved state was undone and the steps back to it were dropped.
     bool saved_reachable_ = true;
 

@@ -80,6 +80,7 @@ std::size_t FBA_model::open_step(int kind) {
 }
 
 std::size_t FBA_model::append_to_step(int kind) {
+    ++revision_;
     history.emplace_back();
     Undo_record& record = history.back();
     record.kind = kind;
@@ -229,6 +230,7 @@ void FBA_model::undo() {
     if (history.empty() || current_step < 0) {
         return;
     }
+    ++revision_;
     // Newest first, so the records of a step are undone in the reverse order of their making.
     for (std::size_t i = history.size(); i-- > 0;) {
         if (history[i].step == current_step) {
@@ -242,6 +244,7 @@ void FBA_model::redo() {
     if (history.empty() || current_step >= history.back().step) {
         return;
     }
+    ++revision_;
     const int step = current_step + 1;
     for (Undo_record& record : history) {
         if (record.step == step) {

@@ -46,6 +46,13 @@ Claims<Record> claim(const std::map<std::string, Record>& records, const Kept_fi
     return claims;
 }
 
-// Whether an element of the model's file read under id (as any kind of record) is no longer held by
-// a record of the model.
-bool read_element_gone(const FBA_model& model, const std::string& id);
+// The claims on the model's kept lists, and what became of the file's ids. Math naming an element
+// that is gone names the id its record had last, as the history's copies show (the id as read where
+// the history holds none), or where a record has that id now, one made of it that nothing has.
+struct File_claims {
+    Claims<Compartment> compartments;
+    Claims<Species> species;
+    Claims<Reaction> reactions;
+    Id_changes changes;
+};
+File_claims claim_file(const FBA_model& model, const Kept_file& file);

@@ -149,6 +149,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
     }
 
     if (!notes_only) {
+        collect_other_ids(model, kept->outside_ids, false);
         const pugi::xml_node units = sbml_child(model, "listOfUnitDefinitions");
         if (units) {
             kept->has_unit_list = true;
@@ -183,6 +184,8 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
                 referrer.span = outline.children[item++].span;
                 if (!referrer.refs.empty()) {
                     list.items.push_back(std::move(referrer));
+                } else if (is_sbml(child, "event") && child.attribute("id")) {
+                    kept->outside_ids.insert(child.attribute("id").value());
                 }
             }
             list.elements = item;

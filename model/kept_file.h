@@ -105,12 +105,9 @@ struct Kept_file {
     // ids in math and the local parameters of kinetic laws. A save writes them as they are, so an
     // escaped id must not take one.
     std::set<std::string> named_ids;
-    // Of those, the ids no record had at load: a record that took one would be named where the file
-    // named something else.
-    std::set<std::string> unbound_ids;
-    // The ids math names. Once the record read under one is gone, the math names nothing of the
-    // model, and a record that took the id would be named by it.
-    std::set<std::string> math_ids;
+    // The ids of the kept text's elements that every save keeps: those of other_ids outside the
+    // records, but events that a save drops once their targets are gone (none for another level).
+    std::set<std::string> outside_ids;
 };
 
 // The kinds of records, as the kept lists are ordered.

@@ -230,7 +230,7 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
             const std::string id(ci_id(node, &first));
             if (!id.empty() && !is_law_parameter(node, element, id)) {
                 bool renamed = false;
-                bool gone = false;
+                int gone = -1;
                 for (int kind : {kind_species, kind_compartment, kind_reaction}) {
                     const auto found = changes.renamed[kind].find(id);
                     if (found != changes.renamed[kind].end()) {
@@ -241,10 +241,21 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
                         changed = true;
                         break;
                     }
-                    gone = gone || changes.gone[kind].count(id) != 0;
+                    gone = gone < 0 && changes.gone[kind].count(id) != 0 ? kind : gone;
                 }
-                if (!renamed && gone) {
-                    dangling.push_back(id);
+                if (!renamed && gone >= 0) {
+                    // The id as read may belong to another record by now.
+                    const auto last = changes.last_ids[gone].find(id);
+                    if (last != changes.last_ids[gone].end()) {
+                        const std::string written = name(last->second);
+                        std::string text = node.child_value();
+                        text.replace(first, id.size(), written);
+                        node.text().set(text.c_str());
+                        changed = true;
+                        dangling.push_back(written);
+                    } else {
+                        dangling.push_back(id);
+                    }
                 }
             }
             node = next_in_tree(node, element);
@@ -307,7 +318,7 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
     return changed ? Follow_result::changed : Follow_result::unchanged;
 }
 
-void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids) {
+void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids, bool events) {
     const auto add = [&ids](const pugi::xml_node& node) {
         if (const pugi::xml_attribute id = node.attribute("id")) {
             ids.insert(id.value());
@@ -319,6 +330,9 @@ void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids) 
                                                          {"listOfParameters", "parameter"},
                                                          {"listOfEvents", "event"}};
     for (const auto& list : lists) {
+        if (!events && std::strcmp(list.second, "event") == 0) {
+            continue;
+        }
         for (const pugi::xml_node& node : sbml_children(model, list.first)) {
             for (const pugi::xml_node& item : sbml_children(node, list.second)) {
                 add(item);

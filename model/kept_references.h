@@ -13,8 +13,8 @@
 
 // Adds the ids of the elements under the model that share the name space of compartments, species
 // and reactions but are none of them: function definitions, compartment and species types,
-// parameters and events (the reader adds those of species references).
-void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids);
+// parameters and, with events, events (the reader adds those of species references).
+void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids, bool events = true);
 
 // Ids that math names, and the local parameters of kinetic laws, which the math inside their law
 // names in place of any other id.
@@ -35,10 +35,12 @@ void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std
                                  std::set<std::string>& reference_ids, Math_names& names);
 
 // What became of the compartments, species and reactions of the file, by kind (the order of
-// Record_kind_index): renamed (id as read to id now) or gone from the model.
+// Record_kind_index): renamed (id as read to id now) or gone from the model. Math left naming a
+// gone one names the id in last_ids where it has one (id as read to id written), else the id as read.
 struct Id_changes {
     std::map<std::string, std::string> renamed[3];
     std::set<std::string> gone[3];
+    std::map<std::string, std::string> last_ids[3];
 
     bool empty() const;
     // Whether any of ids was renamed or is gone.
@@ -55,8 +57,8 @@ enum class Follow_result {
 // Makes element (a record's or a rule's, assignment's, event's or constraint's) follow the changes:
 // renamed ids are renamed, species references and modifiers of species that are gone go, and so do
 // event assignments whose target is gone (an event left with none goes, and so does a list left
-// empty). name gives the id to write for a model id. The ids of math that are gone are added to
-// dangling.
+// empty). name gives the id to write for a model id. Math naming an id that is gone names its
+// last id, which is added to dangling.
 Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
                              const std::function<std::string(const std::string&)>& name,
                              std::vector<std::string>& dangling);

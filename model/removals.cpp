@@ -14,6 +14,7 @@ std::size_t FBA_model::purge_record(bool reuse_last_record, const char* warning)
     if (!reuse_last_record || history.empty()) {
         return open_step(record_removed);
     }
+    ++revision_;
     Undo_record& last = history.back();
     if (last.kind != record_removed && last.kind != record_unset) {
         std::fputs(warning, stdout);

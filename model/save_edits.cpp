@@ -44,20 +44,6 @@ std::vector<std::string> once(const std::vector<std::string>& ids) {
     return kept;
 }
 
-template <typename Record>
-void note_changes(const Claims<Record>& claims, const Kept_file::Record_list& list, int kind,
-                  Id_changes& changes) {
-    for (std::size_t position = 0; position < claims.at.size(); ++position) {
-        if (const Entry<Record>* entry = claims.at[position]) {
-            if (entry->first != entry->second.kept->id) {
-                changes.renamed[kind][entry->second.kept->id] = entry->first;
-            }
-        } else {
-            changes.gone[kind].insert(list.ids[position]);
-        }
-    }
-}
-
 // An id as read, after the model's changes: renamed, or empty when gone.
 std::string followed(const Id_changes& changes, int kind, const std::string& id) {
     const auto renamed = changes.renamed[kind].find(id);
@@ -114,6 +100,38 @@ void write_record(pugi::xml_node node, const std::string& id, const Reaction& re
     write_reaction(node, id, record, read, texts);
 }
 
+// Adds the ids an element of the kept text names (a record's of kind, or with kind -1 a rule's,
+// assignment's, event's or constraint's), its fields among them: what it refers to and its math, the
+// ids of what it holds (local parameters, species references), and an event's own.
+void collect_written_names(const pugi::xml_node& element, int kind, std::vector<std::string>& ids) {
+    Math_names names;
+    if (kind == kind_reaction) {
+        std::set<std::string> reference_ids;
+        collect_reaction_references(element, ids, reference_ids, names);
+        ids.insert(ids.end(), reference_ids.begin(), reference_ids.end());
+        ids.insert(ids.end(), names.local.begin(), names.local.end());
+        for (const char* side : {"listOfReactants", "listOfProducts"}) {
+            for (const pugi::xml_node& list : sbml_children(element, side)) {
+                for (const pugi::xml_node& reference : sbml_children(list, "speciesReference")) {
+                    if (const pugi::xml_attribute species = reference.attribute("species")) {
+                        ids.push_back(species.value());
+                    }
+                }
+            }
+        }
+        return;
+    }
+    const char* attribute = kind == kind_species       ? "compartment"
+                            : kind == kind_compartment ? "outside"
+                                                       : "id";
+    if (const pugi::xml_attribute named = element.attribute(attribute)) {
+        ids.push_back(named.value());
+    }
+    if (kind < 0) {
+        collect_references(element, ids, names);
+    }
+}
+
 // The name of the element whose start tag begins at start.
 std::string tag_name(const std::string& text, std::size_t start) {
     std::size_t end = start + 1;
@@ -165,21 +183,20 @@ class Save_edits {
           name_([&texts](const std::string& id) { return texts.id(id); }),
           model_name_(tag_name(text_, file.model.start)) {}
 
-    std::vector<Text_edit> run() {
-        const Claims<Compartment> compartments =
-            claim(model_.compartments, file_.lists[kind_compartment], file_);
-        const Claims<Species> species = claim(model_.species, file_.lists[kind_species], file_);
-        const Claims<Reaction> reactions = claim(model_.reactions, file_.lists[kind_reaction], file_);
-        note_changes(compartments, file_.lists[kind_compartment], kind_compartment, changes_);
-        note_changes(species, file_.lists[kind_species], kind_species, changes_);
-        note_changes(reactions, file_.lists[kind_reaction], kind_reaction, changes_);
+    // With names given, nothing is written: names gets every id the kept text names once edited.
+    std::vector<Text_edit> run(std::vector<std::string>* names = nullptr) {
+        names_ = names;
+        File_claims claims = claim_file(model_, file_);
+        changes_ = std::move(claims.changes);
         has_changes_ = !changes_.empty();
 
-        edit_model();
-        edit_unit();
-        edit_records(kind_compartment, compartments);
-        edit_records(kind_species, species);
-        edit_records(kind_reaction, reactions);
+        if (names_ == nullptr) {
+            edit_model();
+            edit_unit();
+        }
+        edit_records(kind_compartment, claims.compartments);
+        edit_records(kind_species, claims.species);
+        edit_records(kind_reaction, claims.reactions);
         edit_referrers();
         std::stable_sort(edits_.begin(), edits_.end(), [](const Text_edit& a, const Text_edit& b) {
             return a.start < b.start || (a.start == b.start && a.end < b.end);
@@ -304,6 +321,17 @@ class Save_edits {
             edits_.push_back(
                 {blanks_before(text_, list.shadowed[i].start), list.shadowed[i].end, std::string()});
         }
+        if (names_ != nullptr) {
+            // The elements passed by that stay name what they name; new ones hold only records' ids.
+            for (std::size_t i = 0, next = 0; i < list.shadowed.size(); ++i) {
+                if (next < unshadowed.size() && unshadowed[next] == i) {
+                    ++next;
+                } else {
+                    collect_names(span_text(list.shadowed[i]), list.scope, kind);
+                }
+            }
+            return;
+        }
         if (claims.fresh.empty()) {
             return;
         }
@@ -350,6 +378,9 @@ class Save_edits {
                                !(has_changes_ && changes_.touches(kept.refs));
         if (as_it_was) {
             texts_.element(record_names[kind], entry.first, entry.first);
+            if (names_ != nullptr) {
+                collect_names(kept.xml(), scope, kind);
+            }
             return;
         }
         pugi::xml_document document;
@@ -378,6 +409,10 @@ class Save_edits {
                 }
             });
         }
+        if (names_ != nullptr) {
+            collect_written_names(node, kind, *names_);
+            return;
+        }
         edits_.push_back(
             {span.start, span.end, print_element(node, record_depth, file_.indent, file_.newline)});
         for (const std::string& id : once(gone)) {
@@ -401,7 +436,7 @@ class Save_edits {
     }
 
     void edit_referrers() {
-        if (!has_changes_) {
+        if (!has_changes_ && names_ == nullptr) {
             return;
         }
         for (const Kept_file::Referrer_list& list : file_.referrers) {
@@ -409,13 +444,13 @@ class Save_edits {
             std::size_t removed = 0;
             for (const Kept_file::Referrer& item : list.items) {
                 if (!changes_.touches(item.refs)) {
+                    if (names_ != nullptr) {
+                        collect_names(span_text(item.span), list.scope, -1);
+                    }
                     continue;
                 }
                 pugi::xml_document document;
-                pugi::xml_node node = parse_in_scope(
-                    document,
-                    std::string_view(text_).substr(item.span.start, item.span.end - item.span.start),
-                    list.scope);
+                pugi::xml_node node = parse_in_scope(document, span_text(item.span), list.scope);
                 if (!node) {
                     continue;
                 }
@@ -424,6 +459,10 @@ class Save_edits {
                 if (result == Follow_result::remove) {
                     ++removed;
                     edits.push_back({blanks_before(text_, item.span.start), item.span.end, std::string()});
+                    continue;
+                }
+                if (names_ != nullptr) {
+                    collect_written_names(node, -1, *names_);
                     continue;
                 }
                 if (result == Follow_result::changed) {
@@ -443,6 +482,19 @@ class Save_edits {
         }
     }
 
+    std::string_view span_text(const Xml_span& span) const {
+        return std::string_view(text_).substr(span.start, span.end - span.start);
+    }
+
+    // Adds what the element of the kept text at text names (kind as for collect_written_names).
+    void collect_names(std::string_view text, const std::string& scope, int kind) {
+        pugi::xml_document document;
+        const pugi::xml_node node = parse_in_scope(document, text, scope);
+        if (node) {
+            collect_written_names(node, kind, *names_);
+        }
+    }
+
     const FBA_model& model_;
     const Kept_file& file_;
     const std::string& text_;
@@ -453,6 +505,7 @@ class Save_edits {
     Id_changes changes_;
     bool has_changes_ = false;
     std::vector<Text_edit> edits_;
+    std::vector<std::string>* names_ = nullptr;
 };
 
 } // namespace
@@ -460,4 +513,33 @@ class Save_edits {
 std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
                                        std::vector<std::string>& dangling) {
     return Save_edits(model, file, texts, dangling).run();
+}
+
+std::set<std::string> kept_text_names(const FBA_model& model) {
+    std::set<std::string> names;
+    if (!model.kept || !model.kept->text) {
+        return names;
+    }
+    const Kept_file& file = *model.kept;
+    Xml_texts texts(model);
+    std::vector<std::string> dangling;
+    std::vector<std::string> ids;
+    Save_edits(model, file, texts, dangling).run(&ids);
+    names.insert(ids.begin(), ids.end());
+    names.insert(file.outside_ids.begin(), file.outside_ids.end());
+    const auto drop = [&](const std::string& id) {
+        names.erase(id);
+        names.erase(texts.id(id));
+    };
+    for (const auto& entry : model.compartments) {
+        drop(entry.first);
+    }
+    for (const auto& entry : model.species) {
+        drop(entry.first);
+    }
+    for (const auto& entry : model.reactions) {
+        drop(entry.first);
+    }
+    names.erase(std::string());
+    return names;
 }

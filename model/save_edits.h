@@ -4,6 +4,7 @@
 #include "model/xml_texts.h"
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,13 @@
 //    a gone id is kept, and the save warns of it.
 // 6. What SBML does not allow but the program reads back (reactions without species, empty lists)
 //    is written, and the save warns of it (save_warnings.h).
+//    Such math names the id its record had last (the history's copies show it), so that it never
+//    comes to name a record that took the id as read.
 // 7. No record may take an id the kept text names where no record is (a reference the reader
 //    skipped, a local parameter, math naming a gone id): the forms refuse it
-//    (FBA_model::is_named_by_file), as the text would then name the record.
+//    (FBA_model::is_named_by_file), as the text would then name the record. Those ids are found by
+//    the walk of a save (kept_text_names), from the model as it is now: an id is free again once
+//    nothing the save keeps names it.
 //
 // Elements are found by their namespace whatever prefix the file gives them (sbml_format.h).
 
@@ -52,3 +57,8 @@ struct Text_edit {
 // to follow. dangling gets a line for each id in math that is gone, naming the element.
 std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
                                        std::vector<std::string>& dangling);
+
+// The ids the kept text names once a save has made those edits where no record of the model is (as
+// written: a save writes ids as Written_ids names them), and those of the file's elements outside the
+// records that a save keeps: parameters, function definitions, events, ...
+std::set<std::string> kept_text_names(const FBA_model& model);

@@ -469,13 +469,6 @@ int read_model(const std::string& path, FBA_model& model) {
             }
         }
         kept->named_ids.insert(names.local.begin(), names.local.end());
-        for (const std::string& id : kept->named_ids) {
-            if (model.compartments.count(id) == 0 && model.species.count(id) == 0 &&
-                model.reactions.count(id) == 0) {
-                kept->unbound_ids.insert(id);
-            }
-        }
-        kept->math_ids = std::move(names.math);
         model.kept = std::move(kept);
     }
     return load_ok;
@@ -490,6 +483,7 @@ int FBA_model::load(const std::string& path, std::string* why) {
     load_failure = why;
     history.clear();
     current_step = -1;
+    ++revision_;
     int result = load_unreadable;
     try {
         result = read_model(path, *this);

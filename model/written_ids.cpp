@@ -1,6 +1,7 @@
 #include "model/written_ids.h"
 
 #include "model/fba_model.h"
+#include "model/kept_claims.h"
 #include "model/sbml_text.h"
 #include "model/xml_outline.h"
 
@@ -40,6 +41,17 @@ Written_ids::Written_ids(const FBA_model& model) {
             for (const std::string& id : *ids) {
                 if (has_only_xml_characters(id) && could_equal_escaped(id)) {
                     kept_.insert(id);
+                }
+            }
+        }
+        // So does math naming a record that is gone, under the id that record had last.
+        if (model.kept->text) {
+            const Id_changes changes = claim_file(model, *model.kept).changes;
+            for (const auto& ids : changes.last_ids) {
+                for (const auto& entry : ids) {
+                    if (has_only_xml_characters(entry.second) && could_equal_escaped(entry.second)) {
+                        kept_.insert(entry.second);
+                    }
                 }
             }
         }
