@@ -53,15 +53,7 @@ void run_sequences(const std::vector<Sequence>& sequences) {
         ASSERT_EQ(load_model(model, original), 0);
         std::string last;
         Save save{0, {}};
-        for (const Step& step : sequence.steps) {
-            SCOPED_TRACE(step.name + " (after " + std::to_string(files.size()) + " files)");
-            if (step.edit) {
-                quietly([&] {
-                    step.edit(model);
-                    return 0;
-                });
-                continue;
-            }
+        take_steps(model, sequence.steps, [&](const Step& step) {
             files.push_back(save_temp("kept_names_" + std::to_string(files.size()) + ".xml"));
             last = files.back();
             save = save_model(model, last);
@@ -71,7 +63,7 @@ void run_sequences(const std::vector<Sequence>& sequences) {
             ASSERT_EQ(load_model(again, last), 0);
             EXPECT_EQ(kept_text_names(again), kept_text_names(model));
             interop.add(std::string(sequence.name) + ", " + step.name, original, last, save.warnings);
-        }
+        });
         for (const std::string& id : sequence.refused) {
             EXPECT_TRUE(model.is_named_by_file(id)) << id;
         }
@@ -251,21 +243,14 @@ TEST(KeptNames, AnIdIsFreeOnceNothingTheSaveKeepsNamesIt) {
         SCOPED_TRACE(row.name);
         FBA_model model;
         ASSERT_EQ(load_model(model, save_case("named_once.xml")), 0);
-        for (const Step& step : row.steps) {
-            if (!step.edit) {
-                const std::string saved = save_temp("named_once_saved.xml");
-                ASSERT_EQ(save_model(model, saved).result, 0);
-                FBA_model again;
-                ASSERT_EQ(load_model(again, saved), 0);
-                EXPECT_EQ(kept_text_names(again), kept_text_names(model));
-                std::remove(saved.c_str());
-                continue;
-            }
-            quietly([&] {
-                step.edit(model);
-                return 0;
-            });
-        }
+        take_steps(model, row.steps, [&](const Step&) {
+            const std::string saved = save_temp("named_once_saved.xml");
+            ASSERT_EQ(save_model(model, saved).result, 0);
+            FBA_model again;
+            ASSERT_EQ(load_model(again, saved), 0);
+            EXPECT_EQ(kept_text_names(again), kept_text_names(model));
+            std::remove(saved.c_str());
+        });
         std::vector<std::string> refused;
         for (const std::string& id : ids) {
             if (model.is_named_by_file(id)) {

@@ -105,6 +105,24 @@ struct Step {
 
 const Step save_step{"save", nullptr};
 
+// Takes model through steps: the edits with the console captured, and at_save for each save.
+inline void take_steps(FBA_model& model, const std::vector<Step>& steps,
+                       const std::function<void(const Step&)>& at_save) {
+    std::size_t saves = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name + " (after " + std::to_string(saves) + " saves)");
+        if (step.edit) {
+            quietly([&] {
+                step.edit(model);
+                return 0;
+            });
+            continue;
+        }
+        ++saves;
+        at_save(step);
+    }
+}
+
 inline std::function<void(FBA_model&)> purge(const std::string& id) {
     return [id](FBA_model& m) { m.purge_species({id}, true, false); };
 }

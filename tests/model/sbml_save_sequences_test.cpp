@@ -66,15 +66,7 @@ TEST(SbmlSaveSequences, WhatADeleteTookStaysOutWhateverTakesTheIdLater) {
         FBA_model model;
         ASSERT_EQ(load_model(model, original), 0);
         std::string last;
-        for (const Step& step : sequence.steps) {
-            SCOPED_TRACE(step.name + " (after " + std::to_string(files.size()) + " files)");
-            if (step.edit) {
-                quietly([&] {
-                    step.edit(model);
-                    return 0;
-                });
-                continue;
-            }
+        take_steps(model, sequence.steps, [&](const Step& step) {
             files.push_back(save_temp("sequence_" + std::to_string(files.size()) + ".xml"));
             last = files.back();
             const Save save = save_model(model, last);
@@ -82,7 +74,7 @@ TEST(SbmlSaveSequences, WhatADeleteTookStaysOutWhateverTakesTheIdLater) {
             EXPECT_TRUE(save.warnings.empty()) << joined(save.warnings);
             EXPECT_EQ(joined(read_back_differences(model, last)), "");
             interop.add(std::string(sequence.name) + ", " + step.name, original, last, save.warnings);
-        }
+        });
         for (const auto& entry : sequence.setters) {
             EXPECT_EQ(setters_of(last, entry.first), entry.second) << entry.first;
         }
