@@ -29,6 +29,14 @@ void note_last_ids(const std::map<std::string, Record>& copies, const Kept_file&
     }
 }
 
+// Whether the record under id was read from the file under id.
+template <typename Record>
+bool held_as_read(const std::map<std::string, Record>& records, const Kept_file& file, const std::string& id) {
+    const auto found = records.find(id);
+    return found != records.end() && found->second.kept && found->second.kept->piece.text == file.text &&
+           found->second.kept->id == id;
+}
+
 // Gives the gone elements of a kept list of kind the id math naming them is to name.
 template <typename Record>
 void name_gone(const FBA_model& model, const Kept_file& file, const Claims<Record>& claims, int kind,
@@ -48,6 +56,12 @@ void name_gone(const FBA_model& model, const Kept_file& file, const Claims<Recor
         return model.compartments.count(id) != 0 || model.species.count(id) != 0 ||
                model.reactions.count(id) != 0;
     };
+    // A record of another kind read under the same id (which SBML does not allow) is one the math
+    // named as read too.
+    const auto read_under = [&](const std::string& id) {
+        return held_as_read(model.compartments, file, id) || held_as_read(model.species, file, id) ||
+               held_as_read(model.reactions, file, id);
+    };
     for (std::size_t position = 0; position < claims.at.size(); ++position) {
         if (claims.at[position] != nullptr) {
             continue;
@@ -55,7 +69,7 @@ void name_gone(const FBA_model& model, const Kept_file& file, const Claims<Recor
         const std::string& read = list.ids[position];
         std::string name = last[position] != nullptr ? *last[position] : read;
         // Only a change outside the history leaves a record under it: the math then names a new id.
-        if (is_record(name)) {
+        if (is_record(name) && !(name == read && read_under(read))) {
             const std::string stem = name;
             for (unsigned long number = 2; is_record(name) || file.named_ids.count(name) != 0 ||
                                            file.other_ids.count(name) != 0;

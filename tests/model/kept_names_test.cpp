@@ -211,6 +211,28 @@ TEST(KeptMath, AnEscapedIdNeverTakesTheIdMathIsLeftNaming) {
     std::remove(saved.c_str());
 }
 
+// A file that gives a species and a reaction one id (which SBML does not allow): math naming the id
+// named the reaction as read too, and still does once the species is gone.
+TEST(KeptMath, MathKeepsTheIdOfARecordOfAnotherKindReadUnderIt) {
+    std::string text = read_text(save_case("renamed_math.xml"));
+    const std::string reaction = "<reaction id=\"R1\"";
+    text.replace(text.find(reaction), reaction.size(), "<reaction id=\"U\"");
+    const std::string original = save_temp("shared_id_math.xml");
+    write_text(original, text);
+    FBA_model model;
+    ASSERT_EQ(load_model(model, original), 0);
+    ASSERT_EQ(model.reactions.count("U"), 1u);
+    quietly([&] {
+        shift_delete("U")(model);
+        return 0;
+    });
+    const std::string saved = save_temp("shared_id_math_saved.xml");
+    ASSERT_EQ(save_model(model, saved).result, 0);
+    EXPECT_EQ(math_names(saved), (std::multiset<std::string>{"U", "U", "p1", "kf", "A"}));
+    std::remove(original.c_str());
+    std::remove(saved.c_str());
+}
+
 // The forms refuse what the next save names without a record, and nothing that it no longer names.
 TEST(KeptNames, AnIdIsFreeOnceNothingTheSaveKeepsNamesIt) {
     const auto purge_reaction = [](const char* id) {
