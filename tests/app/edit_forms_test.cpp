@@ -158,6 +158,26 @@ TEST(FormIds, IdsTheKeptFileNamesWithoutARecordAreTaken) {
     }
 }
 
+// Ids the next save no longer names are free again: purging A takes R1, the one reaction naming it,
+// with R1's local parameter k; the same ids are taken again once the purge is undone.
+TEST(FormIds, IdsNothingTheNextSaveNamesAreFree) {
+    FBA_model m;
+    testing::internal::CaptureStdout();
+    const int loaded = m.load(std::string(QM_TEST_DATA) + "/save_cases/named_once.xml");
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(loaded, 0);
+    EXPECT_TRUE(id_taken(m, "k"));
+    EXPECT_TRUE(id_taken(m, "M_gone"));
+    m.purge_species({"A"}, true, false);
+    for (const char* id : {"A", "k", "M_gone", "ref_a", "R1"}) {
+        EXPECT_FALSE(id_taken(m, id)) << id;
+    }
+    m.undo();
+    for (const char* id : {"A", "k", "M_gone", "ref_a", "R1"}) {
+        EXPECT_TRUE(id_taken(m, id)) << id;
+    }
+}
+
 TEST(NewElements, RandomPointLiesInsideTheVisibleCanvas) {
     const Canvas_rect canvas{100.0, 50.0, 900.0, 450.0}; // 800 x 400 pixels
     const Point centre{10.0, -5.0};
