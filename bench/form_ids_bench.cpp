@@ -98,8 +98,8 @@ void measure(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     std::printf("%-32s %6zu reactions | first ask / save (ms): loaded %7.2f / %7.2f  renamed %s %7.2f / "
                 "%7.2f  purged %7.2f / %7.2f | later asks %.3f us\n",
-                path.substr(slash + 1).c_str(), reactions, loaded_first, loaded_save,
-                busiest.c_str(), renamed_first, renamed_save, purged_first, purged_save, later_us);
+                path.substr(slash + 1).c_str(), reactions, loaded_first, loaded_save, busiest.c_str(),
+                renamed_first, renamed_save, purged_first, purged_save, later_us);
 }
 
 } // namespace

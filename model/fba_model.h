@@ -156,7 +156,8 @@ class FBA_model {
 
   private:
     int saved_step_ = -1;
-    // Counts the changes of the records through the edits, the history and loads.
+    // Counts the changes of the records through the edits, the history and loads (the calls above:
+    // what changes the maps itself goes unseen by is_named_by_file until the next of them).
     std::uint64_t revision_ = 0;
     // The ids is_named_by_file answers for, at the revision and of the kept file they were worked out for.
     mutable std::set<std::string> kept_names_;

@@ -31,7 +31,8 @@ void note_last_ids(const std::map<std::string, Record>& copies, const Kept_file&
 
 // Whether the record under id was read from the file under id.
 template <typename Record>
-bool held_as_read(const std::map<std::string, Record>& records, const Kept_file& file, const std::string& id) {
+bool held_as_read(const std::map<std::string, Record>& records, const Kept_file& file,
+                  const std::string& id) {
     const auto found = records.find(id);
     return found != records.end() && found->second.kept && found->second.kept->piece.text == file.text &&
            found->second.kept->id == id;
@@ -71,8 +72,8 @@ void name_gone(const FBA_model& model, const Kept_file& file, const Claims<Recor
         // Only a change outside the history leaves a record under it: the math then names a new id.
         if (is_record(name) && !(name == read && read_under(read))) {
             const std::string stem = name;
-            for (unsigned long number = 2; is_record(name) || file.named_ids.count(name) != 0 ||
-                                           file.other_ids.count(name) != 0;
+            for (unsigned long number = 2;
+                 is_record(name) || file.named_ids.count(name) != 0 || file.other_ids.count(name) != 0;
                  ++number) {
                 name = stem + "_" + std::to_string(number);
             }

@@ -31,11 +31,11 @@
 //    that id is still held under it, which hides them on the next load too.
 // 5. Rules, initial assignments, events and constraints follow the renames; those whose target is
 //    gone go (an event left with no assignment too, a list left empty too). Math that still names
-//    a gone id is kept, and the save warns of it.
+//    a gone id is kept, and the save warns of it. Such math names the id its record had last (the
+//    history's copies show it; kept_claims.h), so that it never comes to name a record that took
+//    the id as read.
 // 6. What SBML does not allow but the program reads back (reactions without species, empty lists)
 //    is written, and the save warns of it (save_warnings.h).
-//    Such math names the id its record had last (the history's copies show it), so that it never
-//    comes to name a record that took the id as read.
 // 7. No record may take an id the kept text names where no record is (a reference the reader
 //    skipped, a local parameter, math naming a gone id): the forms refuse it
 //    (FBA_model::is_named_by_file), as the text would then name the record. Those ids are found by

@@ -178,6 +178,46 @@ TEST(KeptMath, MathNamingARemovedRecordNamesTheIdItHadLast) {
     });
 }
 
+// Every species of the fixtures in turn: moved to another id, a new species under its id, the moved
+// one deleted. The new species is named by no math, whichever the file's math named.
+TEST(KeptMath, ANewRecordUnderAnIdMathNamedIsNamedByNoMath) {
+    Interop_lines interop;
+    std::vector<std::string> files;
+    for (const char* fixture : {"renamed_math.xml", "reused_ids.xml", "prefixed_math.xml"}) {
+        FBA_model read;
+        ASSERT_EQ(load_model(read, save_case(fixture)), 0);
+        for (const auto& entry : read.species) {
+            const std::string id = entry.first;
+            SCOPED_TRACE(std::string(fixture) + ": " + id);
+            FBA_model model;
+            ASSERT_EQ(load_model(model, save_case(fixture)), 0);
+            quietly([&] {
+                rename_species(id, id + "_moved")(model);
+                add_species(id, "new " + id)(model);
+                shift_delete(id + "_moved")(model);
+                return 0;
+            });
+            EXPECT_FALSE(model.is_named_by_file(id));
+            files.push_back(save_temp("moved_" + std::to_string(files.size()) + ".xml"));
+            const Save save = save_model(model, files.back());
+            ASSERT_EQ(save.result, 0);
+            EXPECT_EQ(joined(read_back_differences(model, files.back())), "");
+            EXPECT_EQ(math_names(files.back()).count(id), 0u);
+            for (const std::string& line : save.warnings) {
+                EXPECT_EQ(line.find(" names " + id + ","), std::string::npos) << line;
+            }
+            interop.add(std::string(fixture) + " " + id, save_case(fixture), files.back(), save.warnings);
+        }
+    }
+    const bool checked = interop.checked();
+    for (const std::string& file : files) {
+        std::remove(file.c_str());
+    }
+    if (!checked) {
+        GTEST_SKIP() << "libSBML or COBRApy is missing";
+    }
+}
+
 // An escaped id takes no id that math is left naming: a file's species whose id XML does not allow
 // escapes to what a removed record was last called.
 TEST(KeptMath, AnEscapedIdNeverTakesTheIdMathIsLeftNaming) {
@@ -256,9 +296,7 @@ TEST(KeptNames, AnIdIsFreeOnceNothingTheSaveKeepsNamesIt) {
          {{"delete A", shift_delete("A")}},
          {"A", "k", "M_gone", "nowhere"}},
         {"purge A, undo", {{"purge A", purge("A")}, undo_step}, {"k", "M_gone", "ref_a", "nowhere"}},
-        {"purge A, undo, redo",
-         {{"purge A", purge("A")}, undo_step, redo_step},
-         {"nowhere"}},
+        {"purge A, undo, redo", {{"purge A", purge("A")}, undo_step, redo_step}, {"nowhere"}},
         {"purge A, add A", {{"purge A", purge("A")}, {"add A", add_species("A", "new A")}}, {"nowhere"}},
     };
     for (const Row& row : rows) {
