@@ -73,11 +73,7 @@ void run_sequences(const std::vector<Sequence>& sequences) {
         EXPECT_EQ(math_names(last), sequence.math);
         EXPECT_EQ(save.warnings, sequence.warnings);
     }
-    const bool checked = interop.checked();
-    for (const std::string& file : files) {
-        std::remove(file.c_str());
-    }
-    if (!checked) {
+    if (!interop.checked(files)) {
         GTEST_SKIP() << "libSBML or COBRApy is missing";
     }
 }
@@ -209,11 +205,7 @@ TEST(KeptMath, ANewRecordUnderAnIdMathNamedIsNamedByNoMath) {
             interop.add(std::string(fixture) + " " + id, save_case(fixture), files.back(), save.warnings);
         }
     }
-    const bool checked = interop.checked();
-    for (const std::string& file : files) {
-        std::remove(file.c_str());
-    }
-    if (!checked) {
+    if (!interop.checked(files)) {
         GTEST_SKIP() << "libSBML or COBRApy is missing";
     }
 }

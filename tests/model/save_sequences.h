@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -80,17 +81,21 @@ class Interop_lines {
         }
         lines_ += "\n";
     }
-    // False when libSBML or COBRApy is missing.
-    bool checked() {
-        if (interop_python_missing()) {
-            return false;
+    // Checks the saves, then removes files (those of the saves); false when libSBML or COBRApy is
+    // missing.
+    bool checked(const std::vector<std::string>& files) {
+        bool ran = false;
+        if (!interop_python_missing()) {
+            const Check_run check = run_edited_cases(lines_);
+            ran = check.status != interop_skipped;
+            if (ran) {
+                EXPECT_EQ(check.status, 0) << check.output;
+            }
         }
-        const Check_run check = run_edited_cases(lines_);
-        if (check.status == interop_skipped) {
-            return false;
+        for (const std::string& file : files) {
+            std::remove(file.c_str());
         }
-        EXPECT_EQ(check.status, 0) << check.output;
-        return true;
+        return ran;
     }
 
   private:

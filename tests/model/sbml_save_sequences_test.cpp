@@ -79,11 +79,7 @@ TEST(SbmlSaveSequences, WhatADeleteTookStaysOutWhateverTakesTheIdLater) {
             EXPECT_EQ(setters_of(last, entry.first), entry.second) << entry.first;
         }
     }
-    const bool checked = interop.checked();
-    for (const std::string& file : files) {
-        std::remove(file.c_str());
-    }
-    if (!checked) {
+    if (!interop.checked(files)) {
         GTEST_SKIP() << "libSBML or COBRApy is missing";
     }
 }
@@ -394,11 +390,7 @@ TEST(SbmlSaveWarnings, WhatSbmlDoesNotAllowIsWrittenAndToldOf) {
         EXPECT_EQ(joined(read_back_differences(model, files.back())), "");
         interop.add(row.name, original, files.back(), warnings);
     }
-    const bool checked = interop.checked();
-    for (const std::string& file : files) {
-        std::remove(file.c_str());
-    }
-    if (!checked) {
+    if (!interop.checked(files)) {
         GTEST_SKIP() << "libSBML or COBRApy is missing";
     }
 }
