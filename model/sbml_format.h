@@ -97,6 +97,10 @@ enum class Keep_scope { everything, notes_only };
 
 Keep_scope keep_scope_of(const pugi::xml_node& sbml);
 
+// The unit definition the flux unit is read from: the first of the model's first list of them
+// (null without).
+pugi::xml_node flux_unit_definition(const pugi::xml_node& model);
+
 // Gives root the header of SBML Level 2 Version 1: its namespace, level and version.
 void set_header(pugi::xml_node& root);
 
