@@ -571,9 +571,9 @@ class Record_prints : public Stand_ins {
     Kept_parts parts_; // of the record printed last, kept for its room
 };
 
-// A document of what a file of another level keeps: its model's notes and annotations, and the
-// records read with theirs, under the Level 2 header. The records' copies do not declare their
-// prefixes yet; with records given, bare elements stand for them all.
+// A document of what a file of another level keeps: its model's notes and annotations, the unit
+// definition of the flux unit, and the records read with theirs, under the Level 2 header. The records'
+// copies do not declare their prefixes yet; with records given, bare elements stand for them all.
 void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, const File_reading& reading,
                       Record_prints* records) {
     pugi::xml_node root = copy.append_child("sbml");

@@ -35,7 +35,8 @@ class Counter : public pugi::xml_tree_walker {
 };
 
 // Tells what a save of another level leaves out: the reader's records keep their notes,
-// annotations and metaids and the fields the program reads; everything else goes.
+// annotations and metaids and the fields the program reads, the unit definition of the flux unit
+// what Level 2 Version 1 holds of it (kept_file.h); everything else goes.
 class Loss_count {
   public:
     // One element or attribute, counted under the prefix of its name.

@@ -91,8 +91,9 @@ extern const char* const record_names[3];
 const unsigned record_depth = 3;
 
 // How much of a file is kept. A Level 2 file keeps everything. A file of another level keeps only
-// the notes, annotations and metaids of the model and its records: its other content need not be
-// valid under the Level 2 header the writer gives it.
+// the notes, annotations and metaids of the model and its records, and the unit definition of the
+// flux unit as far as Level 2 Version 1 holds it: its other content need not be valid under the
+// Level 2 header the writer gives it.
 enum class Keep_scope { everything, notes_only };
 
 Keep_scope keep_scope_of(const pugi::xml_node& sbml);

@@ -246,7 +246,7 @@ TEST(SbmlLevel3FluxUnit, UnitDefinitionsAreKeptAsLevel2Version1HoldsThem) {
                              // "unitDefinition" (others than the flux unit's), "listOfUnits" or none
         std::vector<std::string> warnings;
         std::vector<std::string> errors; // libSBML's, that the warnings stand for
-        bool compared = true;            // COBRApy reads the original, which the check needs
+        bool compared = true;            // libSBML and COBRApy read the original, which the check needs
     };
     const std::vector<Row> rows = {
         {"no unit definitions", level3, "", "", "nan", "", nullptr, {}, {}},
@@ -357,6 +357,16 @@ TEST(SbmlLevel3FluxUnit, UnitDefinitionsAreKeptAsLevel2Version1HoldsThem) {
          nullptr,
          {},
          {}},
+        {"an id XML does not allow, written as the program writes such ids",
+         level3,
+         "",
+         units(definition("u&#1;", unit_mole)),
+         "u\x01",
+         written("<unitDefinition id=\"u_x01_\">", written_mole),
+         nullptr,
+         {},
+         {},
+         false},
         {"a unit Level 2 predefines, as it allows",
          level3,
          "",
