@@ -61,8 +61,8 @@ struct Kept_file {
     Xml_span unit; // its first unit definition, when has_unit
     bool has_unit = false;
     std::string flux_unit; // its id as read, "nan" without
-    // The kept unit definition redefines a unit Level 2 Version 1 predefines as that does not allow
-    // (a file of another level has no such units).
+    // The unit definition kept from a file of another level (where no unit is predefined) redefines
+    // a unit Level 2 Version 1 predefines otherwise than that allows.
     bool unit_misfits_header = false;
     // The lists of compartments, species and reactions the records were read from, with the
     // elements read in file order.
