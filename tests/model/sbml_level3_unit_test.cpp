@@ -161,9 +161,10 @@ TEST(SbmlLevel3FluxUnit, TheFluxUnitComesBackAfterEverySaveOfASequence) {
          [](FBA_model& m) { m.purge_reactions({m.reactions.rbegin()->first}, true, false); }},
         {"set a bound",
          [](FBA_model& m) {
+             const std::string id = m.reactions.begin()->first;
              Reaction reaction = m.reactions.begin()->second;
              reaction.upper_bound = 10.0;
-             m.set_reaction(m.reactions.begin()->first, m.reactions.begin()->first, reaction);
+             m.set_reaction(id, id, reaction);
          }},
         {"undo every edit",
          [](FBA_model& m) {
