@@ -137,6 +137,33 @@ void copy_notes_only(pugi::xml_node copy, const pugi::xml_node& element, const c
     }
 }
 
+// The unit definition the flux unit is read from, as a file of another level keeps it (kept_file.h),
+// alone in its list. Each part declares the prefixes it uses before the next is added: a unit's
+// notes may use a prefix the unit's element declares.
+void copy_flux_unit(pugi::xml_node model_copy, const pugi::xml_node& model) {
+    const pugi::xml_node definition = flux_unit_definition(model);
+    if (!definition.attribute("id")) {
+        return;
+    }
+    pugi::xml_node copy = model_copy.append_child("listOfUnitDefinitions").append_child("unitDefinition");
+    copy_notes_only(copy, definition, "unitDefinition");
+    declare_used_prefixes(copy, definition);
+    if (!units_fit_level2(definition)) {
+        return;
+    }
+    pugi::xml_node list = copy.append_child("listOfUnits");
+    std::string exponent;
+    for (const pugi::xml_node& unit : sbml_children(sbml_child(definition, "listOfUnits"), "unit")) {
+        pugi::xml_node unit_copy = list.append_child("unit");
+        copy_notes_only(unit_copy, unit, "unit");
+        pugi::xml_attribute power = unit_copy.attribute("exponent");
+        if (power && level2_exponent(power.value(), exponent) && exponent != power.value()) {
+            power.set_value(exponent.c_str());
+        }
+        declare_used_prefixes(unit_copy, unit);
+    }
+}
+
 const char* const reference_lists[] = {"listOfReactants", "listOfProducts"};
 const char* const reference_fields[] = {"species", "stoichiometry"};
 
@@ -544,9 +571,9 @@ class Record_prints : public Stand_ins {
     Kept_parts parts_; // of the record printed last, kept for its room
 };
 
-// A document of what a file of another level keeps: its model's notes and annotations, and the
-// records read with theirs, under the Level 2 header. The records' copies do not declare their
-// prefixes yet; with records given, bare elements stand for them all.
+// A document of what a file of another level keeps: its model's notes and annotations, the unit
+// definition of the flux unit, and the records read with theirs, under the Level 2 header. The records'
+// copies do not declare their prefixes yet; with records given, bare elements stand for them all.
 void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, const File_reading& reading,
                       Record_prints* records) {
     pugi::xml_node root = copy.append_child("sbml");
@@ -555,6 +582,7 @@ void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, cons
     pugi::xml_node model_copy = root.append_child("model");
     copy_notes_only(model_copy, model, "model");
     declare_used_prefixes(model_copy, model);
+    copy_flux_unit(model_copy, model);
     for (int kind = 0; kind < 3; ++kind) {
         if (!reading.lists[kind]) {
             continue;

@@ -7,15 +7,25 @@
 #include "model/xml_tree.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string_view>
 #include <utility>
 
-// The attributes an element of another level keeps: those the reader takes, and metaid. Looked up
-// for every attribute of every record of such a file: by the first letter, then the name.
+// The attributes an element of another level keeps: those the reader takes, and metaid; of the
+// unit definition kept, those Level 2 Version 1 gives it and its units. Looked up for every
+// attribute of every record of such a file: by the first letter, then the name.
 bool kept_in_notes_only(const char* element, const char* attribute) {
     const auto is = [attribute](const char* name) { return std::strcmp(attribute, name) == 0; };
     const char first = element[0];
+    if (first == 'u') {
+        return std::strcmp(element, "unit") == 0
+                   ? is_one_of(attribute, {"kind", "exponent", "scale", "multiplier", "metaid"})
+                   : is_one_of(attribute, {"id", "name", "metaid"});
+    }
     switch (attribute[0]) {
     case 'i':
         return is("id");
@@ -36,6 +46,87 @@ bool kept_in_notes_only(const char* element, const char* attribute) {
     default:
         return false;
     }
+}
+
+bool level2_exponent(const char* text, std::string& written) {
+    std::string_view value(text);
+    const std::size_t first = value.find_first_not_of(" \t\r\n");
+    value = first == std::string_view::npos ? std::string_view() : value.substr(first);
+    value = value.substr(0, value.find_last_not_of(" \t\r\n") + 1);
+    if (!value.empty() && value[0] == '+') {
+        value.remove_prefix(1);
+        if (!value.empty() && (value[0] == '+' || value[0] == '-')) {
+            return false;
+        }
+    }
+    const char* end = value.data() + value.size();
+    long long integer = 0;
+    const std::from_chars_result whole = std::from_chars(value.data(), end, integer);
+    if (whole.ec == std::errc() && whole.ptr == end) {
+        if (integer > std::numeric_limits<int>::max() || integer < -std::numeric_limits<int>::max()) {
+            return false;
+        }
+        written = text;
+        return true;
+    }
+    // Level 3 gives the exponent as a double: "1.0" and "1e0" are the integer 1.
+    double number = 0.0;
+    const std::from_chars_result read =
+        std::from_chars(value.data(), end, number, std::chars_format::general);
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(number) || number != std::trunc(number) ||
+        std::fabs(number) > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    written = std::to_string(static_cast<long long>(number));
+    return true;
+}
+
+bool units_fit_level2(const pugi::xml_node& definition) {
+    const pugi::xml_node list = sbml_child(definition, "listOfUnits");
+    // Level 2 does not allow an empty list of units.
+    if (!sbml_child(list, "unit")) {
+        return false;
+    }
+    std::string exponent;
+    for (const pugi::xml_node& unit : sbml_children(list, "unit")) {
+        const pugi::xml_attribute kind = unit.attribute("kind");
+        const pugi::xml_attribute power = unit.attribute("exponent");
+        // Level 3 added the kind avogadro.
+        if (!kind || std::strcmp(kind.value(), "avogadro") == 0 ||
+            (power && !level2_exponent(power.value(), exponent))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool level2_takes_definition(const pugi::xml_node& definition) {
+    struct Predefined {
+        const char* id;
+        const char* kind;
+        double exponent;
+    };
+    static const Predefined predefined[] = {
+        {"substance", "mole", 1}, {"substance", "item", 1}, {"volume", "litre", 1}, {"volume", "metre", 3},
+        {"area", "metre", 2},     {"length", "metre", 1},   {"time", "second", 1}};
+    const char* id = definition.attribute("id").value();
+    const auto named = [id](const Predefined& unit) { return std::strcmp(unit.id, id) == 0; };
+    if (std::none_of(std::begin(predefined), std::end(predefined), named)) {
+        return true;
+    }
+    const pugi::xml_node unit = sbml_child(sbml_child(definition, "listOfUnits"), "unit");
+    if (!units_fit_level2(definition) || next_sbml_sibling(unit, "unit")) {
+        return false;
+    }
+    std::string exponent = "1";
+    if (const pugi::xml_attribute power = unit.attribute("exponent")) {
+        level2_exponent(power.value(), exponent);
+    }
+    const char* kind = unit.attribute("kind").value();
+    const double power = read_number(exponent.c_str());
+    return std::any_of(std::begin(predefined), std::end(predefined), [&](const Predefined& allowed) {
+        return named(allowed) && std::strcmp(allowed.kind, kind) == 0 && allowed.exponent == power;
+    });
 }
 
 namespace {
@@ -106,8 +197,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
     kept->model = model_outline->span;
     const pugi::xml_attribute model_id = model.attribute("id");
     kept->model_id = model_id ? model_id.value() : "nan";
-    const pugi::xml_attribute flux_unit =
-        sbml_child(sbml_child(model, "listOfUnitDefinitions"), "unitDefinition").attribute("id");
+    const pugi::xml_attribute flux_unit = flux_unit_definition(model).attribute("id");
     kept->flux_unit = flux_unit ? flux_unit.value() : "nan";
 
     for (int kind = 0; kind < 3; ++kind) {
@@ -148,7 +238,18 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
         }
     }
 
-    if (!notes_only) {
+    if (notes_only) {
+        // The copy holds the unit definition the flux unit is read from, alone in its list.
+        if (const Outline_element* units = first_named(*model_outline, "listOfUnitDefinitions")) {
+            kept->has_unit_list = true;
+            kept->unit_list = units->span;
+            if (!units->children.empty()) {
+                kept->has_unit = true;
+                kept->unit = units->children.front().span;
+                kept->unit_misfits_header = !level2_takes_definition(flux_unit_definition(model));
+            }
+        }
+    } else {
         collect_other_ids(model, kept->outside_ids, false);
         const pugi::xml_node units = sbml_child(model, "listOfUnitDefinitions");
         if (units) {

@@ -61,6 +61,9 @@ struct Kept_file {
     Xml_span unit; // its first unit definition, when has_unit
     bool has_unit = false;
     std::string flux_unit; // its id as read, "nan" without
+    // The unit definition kept from a file of another level (where no unit is predefined) redefines
+    // a unit Level 2 Version 1 predefines otherwise than that allows.
+    bool unit_misfits_header = false;
     // The lists of compartments, species and reactions the records were read from, with the
     // elements read in file order.
     struct Record_list {
@@ -146,6 +149,18 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
                                      const File_reading& reading, std::vector<Kept_place> places[3],
                                      Math_names& names);
 
-// Whether the element of a file of another level keeps the attribute; element is "model" or the
-// local name of a record's element.
+// Whether the element of a file of another level keeps the attribute; element is "model", the
+// local name of a record's element, "unitDefinition" or "unit".
 bool kept_in_notes_only(const char* element, const char* attribute);
+
+// A file of another level keeps the unit definition the flux unit is read from (when it has an id)
+// with its id, name, metaid, notes and annotations, and its units when Level 2 Version 1 holds each
+// as read: a kind it knows, an exponent that is an integer. Each unit keeps its kind, exponent,
+// scale, multiplier, metaid, notes and annotations.
+bool units_fit_level2(const pugi::xml_node& definition);
+// The exponent of a unit as Level 2 Version 1 writes it: text when it is an integer, else the
+// integer it reads as; false when it reads as none.
+bool level2_exponent(const char* text, std::string& written);
+// Whether Level 2 Version 1 takes the copy of definition: it predefines substance, volume, area,
+// length and time and takes another definition of one only of the units it stands for.
+bool level2_takes_definition(const pugi::xml_node& definition);

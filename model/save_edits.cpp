@@ -228,6 +228,11 @@ class Save_edits {
 
     void edit_unit() {
         const std::string& unit = model_.flux_unit;
+        if (file_.unit_misfits_header && unit == file_.flux_unit) {
+            dangling_.push_back("unit definition " + unit +
+                                " redefines a unit that SBML Level 2 Version 1 predefines, with units it "
+                                "does not allow");
+        }
         if (unit.empty() ||
             (unit == file_.flux_unit && (unit == "nan" || texts_.is_written_as_it_is(unit)))) {
             return;

@@ -35,7 +35,8 @@ class Counter : public pugi::xml_tree_walker {
 };
 
 // Tells what a save of another level leaves out: the reader's records keep their notes,
-// annotations and metaids and the fields the program reads; everything else goes.
+// annotations and metaids and the fields the program reads, the unit definition of the flux unit
+// what Level 2 Version 1 holds of it (kept_file.h); everything else goes.
 class Loss_count {
   public:
     // One element or attribute, counted under the prefix of its name.
@@ -165,6 +166,39 @@ void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
     }
 }
 
+void count_record_losses(const pugi::xml_node& record, const char* local, Loss_count& losses);
+
+// A kept list of units keeps its units; other elements go.
+void count_unit_losses(const pugi::xml_node& list, Loss_count& losses) {
+    losses.add_attributes(list, {});
+    for (pugi::xml_node unit = list.first_child(); unit; unit = unit.next_sibling()) {
+        if (unit.type() != pugi::node_element) {
+            continue;
+        }
+        if (is_sbml(unit, "unit")) {
+            count_record_losses(unit, "unit", losses);
+        } else {
+            losses.add_all(unit);
+        }
+    }
+}
+
+// The list of unit definitions keeps the one the flux unit is read from.
+void count_unit_definition_losses(const pugi::xml_node& list, const pugi::xml_node& kept,
+                                  Loss_count& losses) {
+    losses.add_attributes(list, {});
+    for (pugi::xml_node definition = list.first_child(); definition; definition = definition.next_sibling()) {
+        if (definition.type() != pugi::node_element) {
+            continue;
+        }
+        if (definition == kept) {
+            count_record_losses(definition, "unitDefinition", losses);
+        } else {
+            losses.add_all(definition);
+        }
+    }
+}
+
 void count_record_losses(const pugi::xml_node& record, const char* local, Loss_count& losses) {
     for (pugi::xml_attribute attribute = record.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
@@ -174,6 +208,10 @@ void count_record_losses(const pugi::xml_node& record, const char* local, Loss_c
         }
     }
     const bool reaction = std::strcmp(local, "reaction") == 0;
+    // The units of the unit definition kept, when they are kept.
+    const pugi::xml_node units = std::strcmp(local, "unitDefinition") == 0 && units_fit_level2(record)
+                                     ? sbml_child(record, "listOfUnits")
+                                     : pugi::xml_node();
     for (pugi::xml_node child = record.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
@@ -187,6 +225,8 @@ void count_record_losses(const pugi::xml_node& record, const char* local, Loss_c
             count_reference_losses(child, losses);
         } else if (reaction && name != nullptr && std::strcmp(name, "kineticLaw") == 0) {
             count_law_losses(child, losses);
+        } else if (child == units) {
+            count_unit_losses(child, losses);
         } else {
             losses.add_all(child);
         }
@@ -208,6 +248,8 @@ std::string describe_losses(const pugi::xml_node& sbml) {
         }
     }
     losses.add_attributes(model, {"id", "metaid"});
+    pugi::xml_node flux_unit = flux_unit_definition(model);
+    flux_unit = flux_unit.attribute("id") ? flux_unit : pugi::xml_node();
     for (pugi::xml_node part = model.first_child(); part; part = part.next_sibling()) {
         if (part.type() != pugi::node_element || is_note(part)) {
             continue;
@@ -215,6 +257,10 @@ std::string describe_losses(const pugi::xml_node& sbml) {
         int list = -1;
         for (int i = 0; i < 3; ++i) {
             list = part == lists[i] ? i : list;
+        }
+        if (flux_unit && part == flux_unit.parent()) {
+            count_unit_definition_losses(part, flux_unit, losses);
+            continue;
         }
         if (list < 0) {
             losses.add_all(part);

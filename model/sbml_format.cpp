@@ -163,6 +163,10 @@ std::string_view ci_id(const pugi::xml_node& ci, std::size_t* offset) {
     return text.substr(begin, end > begin ? end - begin : 0);
 }
 
+pugi::xml_node flux_unit_definition(const pugi::xml_node& model) {
+    return sbml_child(sbml_child(model, "listOfUnitDefinitions"), "unitDefinition");
+}
+
 void set_header(pugi::xml_node& root) {
     root.append_attribute("xmlns") = sbml_l2v1_namespace;
     root.append_attribute("level") = "2";

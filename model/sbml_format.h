@@ -91,11 +91,16 @@ extern const char* const record_names[3];
 const unsigned record_depth = 3;
 
 // How much of a file is kept. A Level 2 file keeps everything. A file of another level keeps only
-// the notes, annotations and metaids of the model and its records: its other content need not be
-// valid under the Level 2 header the writer gives it.
+// the notes, annotations and metaids of the model and its records, and the unit definition of the
+// flux unit as far as Level 2 Version 1 holds it: its other content need not be valid under the
+// Level 2 header the writer gives it.
 enum class Keep_scope { everything, notes_only };
 
 Keep_scope keep_scope_of(const pugi::xml_node& sbml);
+
+// The unit definition the flux unit is read from: the first of the model's first list of them
+// (null without).
+pugi::xml_node flux_unit_definition(const pugi::xml_node& model);
 
 // Gives root the header of SBML Level 2 Version 1: its namespace, level and version.
 void set_header(pugi::xml_node& root);

@@ -398,8 +398,7 @@ int read_model(const std::string& path, FBA_model& model) {
     }
     const pugi::xml_attribute id = model_node.attribute("id");
     model.model_id = id ? id.value() : "nan";
-    const pugi::xml_attribute unit =
-        sbml_child(sbml_child(model_node, "listOfUnitDefinitions"), "unitDefinition").attribute("id");
+    const pugi::xml_attribute unit = flux_unit_definition(model_node).attribute("id");
     model.flux_unit = unit ? unit.value() : "nan";
 
     File_reading reading;

@@ -62,7 +62,15 @@ inline std::string different_references(const std::string& reaction, const char*
     return "";
 }
 
+// A model without a flux unit is written without a unit definition, which reads as "nan".
+inline std::string flux_unit_of(const FBA_model& model) {
+    return model.flux_unit.empty() ? "nan" : model.flux_unit;
+}
+
 inline std::string model_difference(const FBA_model& a, const FBA_model& b) {
+    if (flux_unit_of(a) != flux_unit_of(b)) {
+        return "flux unit '" + flux_unit_of(a) + "' came back as '" + flux_unit_of(b) + "'";
+    }
     std::string found = different_ids("compartment", a.compartments, b.compartments);
     if (found.empty()) {
         found = different_ids("species", a.species, b.species);
@@ -133,6 +141,9 @@ inline Written_model as_written(const FBA_model& model) {
     Written_ids ids(model);
     Written_model written;
     std::string& lost = written.lost;
+    if (!model.flux_unit.empty()) {
+        written.model.flux_unit = ids.name(model.flux_unit);
+    }
     written.model.compartments = as_written("compartment", model.compartments, ids, lost);
     for (auto& entry : written.model.compartments) {
         if (!entry.second.outside.empty()) {
