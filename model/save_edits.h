@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/fba_model.h"
+#include "model/save_warnings.h"
 #include "model/xml_texts.h"
 
 #include <cstddef>
@@ -31,8 +32,8 @@
 // 5. Rules, initial assignments, events and constraints follow the renames; those whose target is
 //    gone go (an event left with no assignment too, a list left empty too). Math that still names
 //    a gone id is kept, and the save warns of it.
-// 6. What SBML does not allow but the program reads back (reactions without species, empty lists)
-//    is written, and the save warns of it (save_warnings.h).
+// 6. What SBML does not allow but the program reads back (reactions without species, species
+//    without a compartment, empty lists) is written, and the save warns of it (save_warnings.h).
 // 7. No record may take an id the kept text names where no record is (a reference the reader
 //    skipped, a local parameter, math naming a gone id): the forms refuse it
 //    (FBA_model::is_named_by_file), as the text would then name the record.
@@ -49,6 +50,7 @@ struct Text_edit {
 
 // The edits that make the kept file's text the model's file: elements changed since reading
 // written anew, those gone removed, new ones added, and what names renamed or removed elements made
-// to follow. dangling gets a line for each id in math that is gone, naming the element.
+// to follow. dangling gets a line for each id in math that is gone, naming the element; written, what
+// the edited file holds that SBML does not allow and the records do not tell.
 std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
-                                       std::vector<std::string>& dangling);
+                                       std::vector<std::string>& dangling, Written_shape& written);
