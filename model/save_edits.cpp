@@ -161,8 +161,8 @@ class Save_edits {
   public:
     Save_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
                std::vector<std::string>& dangling, Written_shape& written)
-        : model_(model), file_(file), text_(*file.text), texts_(texts), dangling_(dangling), written_(written),
-          name_([&texts](const std::string& id) { return texts.id(id); }),
+        : model_(model), file_(file), text_(*file.text), texts_(texts), dangling_(dangling),
+          written_(written), name_([&texts](const std::string& id) { return texts.id(id); }),
           model_name_(tag_name(text_, file.model.start)) {}
 
     std::vector<Text_edit> run() {
