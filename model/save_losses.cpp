@@ -289,6 +289,7 @@ void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
                     losses.add_all(inner);
                 }
             } else if (parameter == flux_value) {
+                // Written anew with its id, and its value where that is the save's 0.
                 const bool zero = read_number(parameter.attribute("value").value()) == 0.0;
                 losses.add_attributes(parameter, {"id", zero ? "value" : "id"});
                 for (pugi::xml_node inner = parameter.first_child(); inner; inner = inner.next_sibling()) {
