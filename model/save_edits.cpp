@@ -178,9 +178,9 @@ std::string changed_start_tag(const std::string& text, const Xml_span& span,
 class Save_edits {
   public:
     Save_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
-               std::vector<std::string>& dangling)
+               std::vector<std::string>& dangling, Written_shape& written)
         : model_(model), file_(file), text_(*file.text), texts_(texts), dangling_(dangling),
-          name_([&texts](const std::string& id) { return texts.id(id); }),
+          written_(written), name_([&texts](const std::string& id) { return texts.id(id); }),
           model_name_(tag_name(text_, file.model.start)) {}
 
     // With names given, nothing is written: names gets every id the kept text names once edited.
@@ -198,6 +198,7 @@ class Save_edits {
         edit_records(kind_species, claims.species);
         edit_records(kind_reaction, claims.reactions);
         edit_referrers();
+        std::sort(written_.species_without_compartment.begin(), written_.species_without_compartment.end());
         std::stable_sort(edits_.begin(), edits_.end(), [](const Text_edit& a, const Text_edit& b) {
             return a.start < b.start || (a.start == b.start && a.end < b.end);
         });
@@ -309,10 +310,14 @@ class Save_edits {
         }
         gone += unshadowed.size();
         // A list of compartments left empty goes (SBML wants none empty); the reader needs the others.
+        // One that holds anything else stays, empty of compartments.
         if (kind == kind_compartment && list.present && !list.repeated && gone > 0 && gone == list.elements &&
             claims.fresh.empty()) {
             edits_.push_back({blanks_before(text_, list.span.start), list.span.end, std::string()});
             return;
+        }
+        if (kind == kind_compartment) {
+            written_.empty_compartment_list = list.present && model_.compartments.empty();
         }
         for (std::size_t position = 0; position < claims.at.size(); ++position) {
             const Xml_span& span = list.items[position];
@@ -349,6 +354,7 @@ class Save_edits {
             pugi::xml_document document;
             pugi::xml_node node = document.append_child(item_name.c_str());
             write_record(node, entry->first, entry->second, nullptr, texts_);
+            note_written(entry->first, entry->second, node);
             added += file_.newline + repeat(file_.indent, record_depth) +
                      print_element(node, record_depth, file_.indent, file_.newline);
         }
@@ -386,6 +392,7 @@ class Save_edits {
             if (names_ != nullptr) {
                 collect_names(kept.xml(), scope, kind);
             }
+            note_kept(entry.first, record, scope);
             return;
         }
         pugi::xml_document document;
@@ -405,6 +412,7 @@ class Save_edits {
         follow_changes(node, changes_, name_, gone);
         const auto read = as_read(kept, changes_);
         write_record(node, entry.first, record, &read, texts_);
+        note_written(entry.first, record, node);
         if (!file_.raw_ids.empty()) {
             // Ids the fields do not hold (references the reader skipped) as any other id.
             for_each_id_attribute(node, [this](pugi::xml_attribute& attribute) {
@@ -425,6 +433,25 @@ class Save_edits {
                                 ", which is no longer in the model");
         }
     }
+
+    // A species whose element the save writes without a compartment, which SBML requires.
+    void note_written(const std::string& id, const Species&, const pugi::xml_node& node) {
+        if (!node.attribute("compartment")) {
+            written_.species_without_compartment.push_back(id);
+        }
+    }
+    template <typename Record> void note_written(const std::string&, const Record&, const pugi::xml_node&) {}
+
+    // The same for an element written as read: it has a compartment its record lacks when it names
+    // one the reader skipped, which only the element tells.
+    void note_kept(const std::string& id, const Species& species, const std::string& scope) {
+        if (!species.compartment.empty()) {
+            return;
+        }
+        pugi::xml_document document;
+        note_written(id, species, parse_in_scope(document, species.kept->xml(), scope));
+    }
+    template <typename Record> void note_kept(const std::string&, const Record&, const std::string&) {}
 
     // A rule, assignment, event or constraint named for the user.
     static std::string describe(const pugi::xml_node& node, std::size_t index) {
@@ -505,6 +532,7 @@ class Save_edits {
     const std::string& text_;
     Xml_texts& texts_;
     std::vector<std::string>& dangling_;
+    Written_shape& written_;
     std::function<std::string(const std::string&)> name_;
     const std::string model_name_; // the model element's name, with the prefix the file gives it
     Id_changes changes_;
@@ -516,8 +544,8 @@ class Save_edits {
 } // namespace
 
 std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
-                                       std::vector<std::string>& dangling) {
-    return Save_edits(model, file, texts, dangling).run();
+                                       std::vector<std::string>& dangling, Written_shape& written) {
+    return Save_edits(model, file, texts, dangling, written).run();
 }
 
 std::set<std::string> kept_text_names(const FBA_model& model) {
@@ -528,8 +556,9 @@ std::set<std::string> kept_text_names(const FBA_model& model) {
     const Kept_file& file = *model.kept;
     Xml_texts texts(model);
     std::vector<std::string> dangling;
+    Written_shape written;
     std::vector<std::string> ids;
-    Save_edits(model, file, texts, dangling).run(&ids);
+    Save_edits(model, file, texts, dangling, written).run(&ids);
     names.insert(ids.begin(), ids.end());
     names.insert(file.outside_ids.begin(), file.outside_ids.end());
     const auto drop = [&](const std::string& id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/fba_model.h"
+#include "model/save_warnings.h"
 #include "model/xml_texts.h"
 
 #include <cstddef>
@@ -34,9 +35,10 @@
 //    a gone id is kept, and the save warns of it. Such math names the id its record had last (the
 //    history's copies show it; kept_claims.h), so that it never comes to name a record that took
 //    the id as read.
-// 6. What SBML does not allow but the program reads back (reactions without species, empty lists,
-//    a unit definition kept from a file of another level that redefines a unit Level 2 Version 1
-//    predefines otherwise than it allows) is written, and the save warns of it (save_warnings.h).
+// 6. What SBML does not allow but the program reads back (reactions without species, species
+//    without a compartment, empty lists, a unit definition kept from a file of another level that
+//    redefines a unit Level 2 Version 1 predefines otherwise than it allows) is written, and the save
+//    warns of it (save_warnings.h).
 // 7. No record may take an id the kept text names where no record is (a reference the reader
 //    skipped, a local parameter, math naming a gone id): the forms refuse it
 //    (FBA_model::is_named_by_file), as the text would then name the record. Those ids are found by
@@ -56,9 +58,10 @@ struct Text_edit {
 // The edits that make the kept file's text the model's file: elements changed since reading
 // written anew, those gone removed, new ones added, and what names renamed or removed elements made
 // to follow. dangling gets a line for each id in math that is gone, naming the element, and one for
-// a kept unit definition Level 2 Version 1 does not allow.
+// a kept unit definition Level 2 Version 1 does not allow; written, what the edited file holds that
+// SBML does not allow and the records do not tell.
 std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
-                                       std::vector<std::string>& dangling);
+                                       std::vector<std::string>& dangling, Written_shape& written);
 
 // The ids the kept text names once a save has made those edits where no record of the model is (as
 // written: a save writes ids as Written_ids names them), and those of the file's elements outside the

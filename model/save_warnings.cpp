@@ -22,10 +22,21 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 
 } // namespace
 
-std::vector<std::string> invalid_content_warnings(const FBA_model& model, bool writes_compartments) {
+Written_shape written_whole(const FBA_model& model) {
+    Written_shape written;
+    written.empty_compartment_list = model.compartments.empty();
+    for (const auto& entry : model.species) {
+        if (entry.second.compartment.empty()) {
+            written.species_without_compartment.push_back(entry.first);
+        }
+    }
+    return written;
+}
+
+std::vector<std::string> invalid_content_warnings(const FBA_model& model, const Written_shape& written) {
     std::vector<std::string> lines;
     const char* const not_allowed = ", which SBML does not allow";
-    if (model.compartments.empty() && writes_compartments) {
+    if (written.empty_compartment_list) {
         lines.push_back(std::string("The list of compartments is empty") + not_allowed);
     }
     if (model.species.empty()) {
@@ -33,6 +44,11 @@ std::vector<std::string> invalid_content_warnings(const FBA_model& model, bool w
     }
     if (model.reactions.empty()) {
         lines.push_back(std::string("The list of reactions is empty") + not_allowed);
+    }
+    const std::vector<std::string>& homeless = written.species_without_compartment;
+    if (!homeless.empty()) {
+        lines.push_back(counted(homeless.size(), "species has", "species have") + " no compartment" +
+                        not_allowed + ": " + naming(homeless));
     }
     std::vector<std::string> empty;
     for (const auto& entry : model.reactions) {

@@ -451,7 +451,7 @@ int read_model(const std::string& path, FBA_model& model) {
     std::vector<Kept_place> places[3];
     if (std::shared_ptr<Kept_file> kept = keep_file(shared_text, document, scope, reading, places, names)) {
         if (scope != Keep_scope::everything) {
-            kept->losses = describe_losses(sbml);
+            kept->losses = describe_losses(sbml, reading);
         }
         kept->other_ids = std::move(reference_ids);
         collect_other_ids(model_node, kept->other_ids);

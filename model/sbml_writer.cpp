@@ -96,13 +96,15 @@ int FBA_model::save_sbml(const std::string& path, std::vector<std::string>* warn
     }
     Xml_texts texts(*this);
     std::vector<std::string> dangling;
+    Written_shape written;
     bool saved = false;
     if (kept && kept->text) {
-        const std::vector<Text_edit> edits = kept_file_edits(*this, *kept, texts, dangling);
+        const std::vector<Text_edit> edits = kept_file_edits(*this, *kept, texts, dangling, written);
         const std::string& text = *kept->text;
         saved = write_file_atomically(
             path, [&text, &edits](std::FILE* file) { return write_edited(file, text, edits); });
     } else {
+        written = written_whole(*this);
         pugi::xml_document document;
         build_document(*this, document, texts);
         // Streamed: a large model is not held twice in memory.
@@ -124,9 +126,7 @@ int FBA_model::save_sbml(const std::string& path, std::vector<std::string>* warn
                     "Written with U+FFFD for each bad character (%s).\n",
                     texts.first_changed().c_str(), escapes.c_str());
     }
-    // A kept file loses its list of compartments once edits empty it; a new file always has one.
-    const bool writes_compartments = !(kept && kept->text);
-    for (std::string& line : invalid_content_warnings(*this, writes_compartments)) {
+    for (std::string& line : invalid_content_warnings(*this, written)) {
         dangling.push_back(std::move(line));
     }
     for (const std::string& line : dangling) {

@@ -440,6 +440,25 @@ TEST_F(Asked, ASaveOfWhatSbmlDoesNotAllowSaysSo) {
     EXPECT_FALSE(v.model->has_unsaved_changes());
 }
 
+// A compartment deleted leaves its species without one: the save writes them and names them, in the
+// box and on the console.
+TEST_F(Asked, ASaveAfterACompartmentIsDeletedSaysItsSpeciesHaveNone) {
+    const std::string file = open_copy(example, "example.xml");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(v.model->remove_compartment("m", true));
+    testing::internal::GetCapturedStdout();
+    messages.clear();
+    entry(file_save);
+    ASSERT_EQ(messages.size(), 1u) << console;
+    const std::string line =
+        "3 species have no compartment, which SBML does not allow: M_accoa_m, M_co2_m, M_pyr_m";
+    EXPECT_EQ(messages[0], line);
+    EXPECT_NE(console.find("Warning! In FBA_model::save_sbml " + line + "!"), std::string::npos) << console;
+    EXPECT_NE(read_file(file).find("<species id=\"M_co2_m\" kegg=\"C00011\" name=\"CO2_CO2\" />"),
+              std::string::npos);
+    EXPECT_FALSE(v.model->has_unsaved_changes());
+}
+
 // What a save tells: a failure's reason whatever the writer said, else the writer's warnings.
 TEST(SaveReport, FailureOrWarnings) {
     const std::vector<std::string> warnings{"reaction R_1 names S_3, which is no longer in the model",

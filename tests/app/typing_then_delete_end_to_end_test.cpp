@@ -1,7 +1,8 @@
 // The real program under an X server of the test's own, driven as a user drives it: a reaction found
 // through "Search:", pointed at and right-clicked, its "Flux UB:" typed into and saved twice, File >
-// Save as, Ctrl+Z and Ctrl+Y each followed by File > Save, a species added and saved; then the
-// reaction found again, pointed at, right-clicked twice, deleted and the model saved. Once the
+// Save as, Ctrl+Z and Ctrl+Y each followed by File > Save, a species added and saved (the save tells
+// in a box that it has no compartment); then the reaction found again, pointed at, right-clicked
+// twice, deleted and the model saved. Once the
 // typing has ended, the picture stays under the pointer, the right click selects the reaction and
 // Delete deletes it. And a value typed into "Flux UB:" with "Save reaction" clicked at once, no
 // Return between: File > Save writes it.
@@ -330,6 +331,17 @@ class User {
         ASSERT_TRUE(e2e::wait_until([&] { return saves() > saved_before; }, e2e::patience))
             << "nothing saved";
     }
+
+    // File > Save of a model holding a species added without a compartment: the save says so in a
+    // box, which the user closes.
+    void file_save_told(int saved_before, const std::string& species) {
+        ASSERT_NO_FATAL_FAILURE(file_save(saved_before));
+        const std::string line = "1 species has no compartment, which SBML does not allow: " + species;
+        EXPECT_EQ(count_of(program.out(), "Warning! In FBA_model::save_sbml " + line + "!"), saves() - 3);
+        const unsigned long box = e2e::find_window("^Warning$", e2e::patience);
+        ASSERT_NE(box, 0u) << "the save showed no box";
+        ASSERT_TRUE(e2e::escape_box(box, shot)) << "the box stayed open";
+    }
 };
 
 // The steps on the model (copied into the run folder), with one of its reactions and a new species id.
@@ -398,7 +410,7 @@ void repeat_the_steps(const std::string& binary, const std::string& model_file, 
     EXPECT_TRUE(user.field_turns(id_box, box_valid)) << species << " was not taken";
     user.click_save();
     EXPECT_TRUE(user.field_turns(id_box, box_invalid)) << species << " was not added";
-    ASSERT_NO_FATAL_FAILURE(user.file_save(3));
+    ASSERT_NO_FATAL_FAILURE(user.file_save_told(3, species));
     EXPECT_EQ(saved_model(saved).species.count(species), 1u);
 
     // Found again, pointed at and right-clicked twice: selected; Delete deletes it.
@@ -406,7 +418,7 @@ void repeat_the_steps(const std::string& binary, const std::string& model_file, 
     user.point_at(ring);
     user.right_click(ring, 2);
     user.keys("Delete");
-    ASSERT_NO_FATAL_FAILURE(user.file_save(4));
+    ASSERT_NO_FATAL_FAILURE(user.file_save_told(4, species));
     const FBA_model last = saved_model(saved);
     EXPECT_EQ(last.reactions.count(reaction), 0u) << reaction << " is still in the saved file";
     EXPECT_EQ(last.species.count(species), 1u);

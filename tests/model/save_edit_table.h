@@ -179,8 +179,11 @@ inline std::vector<Edit_row> edit_rows() {
         {"remove compartment", [](FBA_model& m, T t) { m.remove_compartment(t.compartment, true); },
          [](M m, T t) {
              Expected expected{{}, {"compartment " + t.compartment}, inside(m, t.compartment)};
-             // Its species are left without a compartment.
+             // Its species are left without a compartment, and the save says so.
              expected.valid = false;
+             for (const auto& entry : m.species) {
+                 expected.warns = expected.warns || entry.second.compartment == t.compartment;
+             }
              return expected;
          }},
         {"added species and reaction",

@@ -65,6 +65,8 @@ inline std::set<std::string> errors_warned_of(const std::vector<std::string>& wa
             errors.insert("21101");
         } else if (line.find(" is empty, which SBML does not allow") != std::string::npos) {
             errors.insert("20203");
+        } else if (line.find(" no compartment, which SBML does not allow") != std::string::npos) {
+            errors.insert("1015");
         }
     }
     return errors;

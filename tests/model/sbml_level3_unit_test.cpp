@@ -123,8 +123,8 @@ TEST(SbmlLevel3FluxUnit, ASaveKeepsTheDefinitionOfTheFluxUnit) {
     // sboTerm and the other two definitions (21 elements and attributes), and the model's two unit
     // attributes.
     const std::string question = model.save_losses();
-    EXPECT_NE(question.find("\n- 49 without a prefix (substanceUnits, timeUnits, metaid, sboTerm, "
-                            "unitDefinition, constant, ...)"),
+    EXPECT_NE(question.find("\n- 49 without a prefix: elements unitDefinition, listOfParameters; attributes "
+                            "substanceUnits, timeUnits, metaid, sboTerm, constant, hasOnlySubstanceUnits, fast"),
               std::string::npos)
         << question;
     expect_no_new_libsbml_errors(libsbml_line("plain", original, saved, model, {}));

@@ -308,7 +308,7 @@ TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
         {[](FBA_model& m) {
              // A reaction with species: one without is warned of too.
              m.reactions["R_xFF_"].products["A"] = 1.0;
-             m.species["R\xFF"];
+             m.species["R\xFF"].compartment = "c";
          },
          "species R_xFF__2", "species R_xFF__2"},
         {[](FBA_model& m) {
@@ -325,6 +325,7 @@ TEST(SbmlWriter, TheWarningNamesTheFirstElementWithBadText) {
         model.compartments["c"].name = "cytosol";
         model.species["A"].compartment = "c";
         model.species["B"].name = "B";
+        model.species["B"].compartment = "c";
         model.reactions["R"].reactants["A"] = 1.0;
         c.spoil(model);
         const Console_result saved = save_captured(model, dir + "/model.xml");
