@@ -10,20 +10,65 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // Where the file format keeps what the program reads and writes: which element and attribute is
 // which. The reader, the save and the report of what a save loses all look things up here.
 
 // Elements are told by their namespace, whatever prefix the file gives them: a prefixed name is
 // SBML's (MathML's) when its prefix is bound to an SBML (the MathML) namespace; a name without a
-// prefix is taken as it stands, as files that declare no namespace have it. Only SBML's core
-// counts as SBML: the packages of Level 3 have namespaces of their own.
+// prefix when the default namespace where it stands is one, or when no default namespace is
+// declared there (files that declare none have it so; xmlns="" declares none, as in XML). Only
+// SBML's core counts as SBML: the packages of Level 3 have namespaces of their own. Content in
+// another namespace (in an annotation, say) is no SBML, whatever its names.
+//
+// These look for the namespace above node: they serve the shallow elements of a file (a record, its
+// lists). A walk through content of any depth carries the bindings down instead (below).
 bool is_sbml(const pugi::xml_node& node, const char* local);
 bool is_mathml(const pugi::xml_node& node, const char* local);
 // Whether node is an SBML element named one of locals.
 bool is_sbml_one_of(const pugi::xml_node& node, std::initializer_list<const char*> locals);
 // The local name of an SBML element, null for any other node.
 const char* sbml_local_name(const pugi::xml_node& node);
+
+// The namespaces bound where a walk through a tree stands, looked up at the same cost at any depth
+// and whatever the number of declarations: the walk enters each node on its way down and leaves it
+// on its way back.
+class Namespace_bindings {
+  public:
+    // The bindings in scope at node, its own declarations included (one walk up from node); none
+    // for a null node.
+    explicit Namespace_bindings(const pugi::xml_node& node = pugi::xml_node());
+    Namespace_bindings(const Namespace_bindings&) = delete;
+    Namespace_bindings& operator=(const Namespace_bindings&) = delete;
+
+    // Takes the declarations of node, which the walk enters (any node: one without declarations
+    // takes none); leave drops those of the node entered last. The tree's declarations must stay
+    // as they are while the walk holds them.
+    void enter(const pugi::xml_node& node);
+    void leave();
+    // How many nodes are entered, those above the node of the constructor included.
+    std::size_t entered() const { return marks_.size(); }
+    // The namespace bound to prefix, the default namespace for an empty prefix; null where none is.
+    const char* uri(std::string_view prefix) const;
+
+  private:
+    using Stack = std::vector<const char*>;
+    std::unordered_map<std::string_view, Stack> prefixed_; // by prefix, as the declarations spell it
+    Stack default_;
+    std::vector<Stack*> pushed_;     // where each declaration taken went, in order
+    std::vector<std::size_t> marks_; // the size of pushed_ as each node entered
+};
+
+// The same tests for a node that bindings has entered last.
+bool is_sbml(const pugi::xml_node& node, const char* local, const Namespace_bindings& bindings);
+bool is_mathml(const pugi::xml_node& node, const char* local, const Namespace_bindings& bindings);
+const char* sbml_local_name(const pugi::xml_node& node, const Namespace_bindings& bindings);
+// sbml_child and next_sbml_sibling (below) for a walk whose bindings stand where parent (node's
+// parent) does: they look at the declarations of the children alone.
+pugi::xml_node sbml_child(const pugi::xml_node& parent, const char* local, Namespace_bindings& bindings);
+pugi::xml_node next_sbml_sibling(const pugi::xml_node& node, const char* local, Namespace_bindings& bindings);
 
 // The first SBML child of parent named local (null without), and the next SBML sibling of node so
 // named. parent may be a document: its element is its child.
@@ -72,8 +117,9 @@ inline Sbml_children sbml_children(const pugi::xml_node& parent, const char* loc
 // which is bound to SBML where parent is SBML's.
 std::string sbml_name_under(const pugi::xml_node& parent, const char* local);
 
-// The namespace declarations in scope for the children of node, as attributes ("xmlns:m=...") to
-// give an element that stands for node when a piece of the file below it is parsed alone.
+// The namespace declarations in scope for the children of node, the default namespace's included,
+// as attributes ("xmlns:m=...") to give an element that stands for node when a piece of the file
+// below it is parsed alone.
 std::string namespace_scope(const pugi::xml_node& node);
 // Parses piece (one element of a file, as its text has it) below an element carrying scope, so that
 // its prefixes are bound as in the file; returns the element, null when it does not parse.

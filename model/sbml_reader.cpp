@@ -432,17 +432,19 @@ int read_model(const std::string& path, FBA_model& model) {
         species_ids.insert(entry.first);
     }
     if (result == load_ok) {
-        result = read_list(
-            model_node, "listOfReactions", "reaction", kind_reaction, reading,
-            [&](const pugi::xml_node& node) {
-                const int read =
-                    read_reaction(node, model, species_ids, unread, reactions_read, reaction_refs);
-                if (read == read_taken) {
-                    // Looked for while the element is at hand.
-                    collect_reaction_references(node, reaction_refs.back().refs, reference_ids, names);
-                }
-                return read;
-            });
+        // The reactions' content is walked with the bindings of their list, found once.
+        Namespace_bindings bindings(sbml_child(model_node, "listOfReactions"));
+        result = read_list(model_node, "listOfReactions", "reaction", kind_reaction, reading,
+                           [&](const pugi::xml_node& node) {
+                               const int read = read_reaction(node, model, species_ids, unread,
+                                                              reactions_read, reaction_refs);
+                               if (read == read_taken) {
+                                   // Looked for while the element is at hand.
+                                   collect_reaction_references(node, bindings, reaction_refs.back().refs,
+                                                               reference_ids, names);
+                               }
+                               return read;
+                           });
     }
     if (result != load_ok) {
         return result;
