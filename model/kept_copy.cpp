@@ -11,16 +11,17 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
 
 // A copy made from part of an element loses the namespace declarations of the elements around it
-// that the writer does not write back: the copy declares the prefixes it uses itself. Most records
-// use no prefix or one, so a short list serves.
+// that the writer does not write back: the copy declares the prefixes it uses itself. Looked up by
+// their names, however many a record uses.
 class Prefixes {
   public:
-    using Declarations = std::vector<std::pair<std::string, pugi::xml_attribute>>;
+    using Declarations = std::vector<std::pair<std::string, const char*>>; // names and values
 
     // Takes the prefixes of node's name and attributes.
     void look(const pugi::xml_node& node) {
@@ -29,7 +30,7 @@ class Prefixes {
              attribute = attribute.next_attribute()) {
             const char* name = attribute.name();
             if (std::strncmp(name, "xmlns:", 6) == 0) {
-                add(declared_, name + 6);
+                declared_.insert(name + 6);
             } else {
                 use(name);
             }
@@ -38,43 +39,42 @@ class Prefixes {
     // The declarations of the prefixes used but not declared, each the nearest at original or
     // above; false when check is set and the value of one is not what XML allows.
     bool find(const pugi::xml_node& original, bool check, Declarations& found) const {
+        if (used_.empty()) {
+            return true;
+        }
+        const Namespace_bindings bindings(original);
         for (const std::string_view& prefix : used_) {
-            if (prefix == "xml" || std::find(declared_.begin(), declared_.end(), prefix) != declared_.end()) {
+            if (prefix == "xml" || declared_.count(prefix) != 0) {
                 continue;
             }
-            std::string declaration = "xmlns:" + std::string(prefix);
-            for (pugi::xml_node node = original; node; node = node.parent()) {
-                if (const pugi::xml_attribute value = node.attribute(declaration.c_str())) {
-                    if (check && !has_only_xml_characters(value.value())) {
-                        return false;
-                    }
-                    found.emplace_back(std::move(declaration), value);
-                    break;
+            if (const char* value = bindings.uri(prefix)) {
+                if (check && !has_only_xml_characters(value)) {
+                    return false;
                 }
+                found.emplace_back("xmlns:" + std::string(prefix), value);
             }
         }
         return true;
     }
 
   private:
-    static void add(std::vector<std::string_view>& to, std::string_view prefix) {
-        if (std::find(to.begin(), to.end(), prefix) == to.end()) {
-            to.push_back(prefix);
-        }
-    }
     void use(const char* name) {
         if (const char* colon = std::strchr(name, ':')) {
-            add(used_, std::string_view(name, static_cast<std::size_t>(colon - name)));
+            const std::string_view prefix(name, static_cast<std::size_t>(colon - name));
+            if (seen_.insert(prefix).second) {
+                used_.push_back(prefix);
+            }
         }
     }
 
-    std::vector<std::string_view> used_;
-    std::vector<std::string_view> declared_;
+    std::vector<std::string_view> used_; // in the order first used
+    std::unordered_set<std::string_view> seen_;
+    std::unordered_set<std::string_view> declared_;
 };
 
 void declare(pugi::xml_node copy, const Prefixes::Declarations& declarations) {
     for (const auto& declaration : declarations) {
-        copy.append_attribute(declaration.first.c_str()) = declaration.second.value();
+        copy.append_attribute(declaration.first.c_str()) = declaration.second;
     }
 }
 
@@ -485,7 +485,7 @@ class Record_prints : public Stand_ins {
             out.attribute(attribute.first, attribute.second);
         }
         for (const auto& declaration : parts.declarations) {
-            out.attribute(declaration.first.c_str(), declaration.second.value());
+            out.attribute(declaration.first.c_str(), declaration.second);
         }
         const bool children = !parts.notes.empty() || parts.listed[0] || parts.listed[1];
         if (!children) {

@@ -25,10 +25,13 @@ bool is_declaration(const char* name, std::string_view& prefix) {
     return true;
 }
 
+thread_local std::size_t steps_up = 0;
+
 // The namespace bound to prefix (the default namespace for an empty one) where node stands: the
 // nearest declaration on it or above it.
 const char* namespace_of(const pugi::xml_node& node, std::string_view prefix) {
     for (pugi::xml_node at = node; at; at = at.parent()) {
+        ++steps_up;
         for (pugi::xml_attribute attribute = at.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
             std::string_view declared;
@@ -98,6 +101,10 @@ auto walked(const Namespace_bindings& bindings) {
 
 } // namespace
 
+std::size_t namespace_steps_up() {
+    return steps_up;
+}
+
 bool is_sbml(const pugi::xml_node& node, const char* local) {
     return is_named(node, local, is_sbml_namespace, above(node));
 }
@@ -126,6 +133,7 @@ Namespace_bindings::Namespace_bindings(const pugi::xml_node& node) {
     for (pugi::xml_node at = node; at; at = at.parent()) {
         path.push_back(at);
     }
+    steps_up += path.size();
     for (auto at = path.rbegin(); at != path.rend(); ++at) {
         enter(*at);
     }

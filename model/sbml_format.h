@@ -32,6 +32,10 @@ bool is_sbml_one_of(const pugi::xml_node& node, std::initializer_list<const char
 // The local name of an SBML element, null for any other node.
 const char* sbml_local_name(const pugi::xml_node& node);
 
+// The steps taken up a tree by this thread to find namespaces, for tests that the lookups of a walk
+// do not grow with its depth.
+std::size_t namespace_steps_up();
+
 // The namespaces bound where a walk through a tree stands, looked up at the same cost at any depth
 // and whatever the number of declarations: the walk enters each node on its way down and leaves it
 // on its way back.
