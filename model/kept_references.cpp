@@ -196,14 +196,19 @@ class Math_walker : public pugi::xml_tree_walker {
     // bindings stand where the top of the walk does.
     Math_walker(const std::vector<const char*>& local, Namespace_bindings& bindings,
                 std::vector<std::string>& ids, std::set<std::string>& math)
-        : local_(local), bindings_(bindings), base_(bindings.entered()), ids_(ids), math_(math) {}
+        : local_(local), bindings_(bindings), ids_(ids), math_(math) {}
     bool for_each(pugi::xml_node& node) override {
-        // The bindings follow the walk: depth() is 0 for the children of the top.
-        const std::size_t depth = static_cast<std::size_t>(this->depth());
-        while (bindings_.entered() > base_ + depth) {
+        // The bindings follow the walk, which enters only the nodes that declare a namespace (few
+        // do): depth() is 0 for the children of the top.
+        const int depth = this->depth();
+        while (!entered_.empty() && entered_.back() >= depth) {
             bindings_.leave();
+            entered_.pop_back();
         }
-        bindings_.enter(node);
+        if (Namespace_bindings::declares(node)) {
+            bindings_.enter(node);
+            entered_.push_back(depth);
+        }
         take(node);
         return true;
     }
@@ -227,7 +232,7 @@ class Math_walker : public pugi::xml_tree_walker {
     }
     // Leaves what the walk entered.
     void end() {
-        while (bindings_.entered() > base_) {
+        for (; !entered_.empty(); entered_.pop_back()) {
             bindings_.leave();
         }
     }
@@ -235,7 +240,7 @@ class Math_walker : public pugi::xml_tree_walker {
   private:
     const std::vector<const char*>& local_;
     Namespace_bindings& bindings_;
-    std::size_t base_;
+    std::vector<int> entered_; // the depths of the nodes entered
     std::vector<std::string>& ids_;
     std::set<std::string>& math_;
 };

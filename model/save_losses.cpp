@@ -111,13 +111,14 @@ bool is_note(const pugi::xml_node& node) {
     return is_sbml_one_of(node, {"notes", "annotation"});
 }
 
-void count_reference_losses(const pugi::xml_node& list, Loss_count& losses) {
+void count_reference_losses(const Child_scope& scope, Loss_count& losses) {
+    const pugi::xml_node& list = scope.parent();
     losses.add_attributes(list, {});
     for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        if (!is_sbml(child, "speciesReference")) {
+        if (!scope.is_sbml(child, "speciesReference")) {
             losses.add_all(child);
             continue;
         }
@@ -128,17 +129,18 @@ void count_reference_losses(const pugi::xml_node& list, Loss_count& losses) {
     }
 }
 
-void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
+void count_law_losses(const Child_scope& scope, Loss_count& losses) {
+    const pugi::xml_node& law = scope.parent();
     losses.add_attributes(law, {});
     for (pugi::xml_node child = law.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        if (!is_sbml(child, "listOfParameters")) {
+        if (!scope.is_sbml(child, "listOfParameters")) {
             losses.add_all(child);
             continue;
         }
-        const std::array<pugi::xml_node, 3> bounds = bound_parameters(law);
+        const std::array<pugi::xml_node, 3> bounds = bound_parameters(scope);
         for (pugi::xml_node parameter = child.first_child(); parameter;
              parameter = parameter.next_sibling()) {
             if (parameter.type() != pugi::node_element) {
@@ -165,7 +167,9 @@ void count_law_losses(const pugi::xml_node& law, Loss_count& losses) {
     }
 }
 
-void count_record_losses(const pugi::xml_node& record, const char* local, Loss_count& losses) {
+// scope: of the record's children.
+void count_record_losses(const Child_scope& scope, const char* local, Loss_count& losses) {
+    const pugi::xml_node& record = scope.parent();
     for (pugi::xml_attribute attribute = record.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
@@ -178,15 +182,18 @@ void count_record_losses(const pugi::xml_node& record, const char* local, Loss_c
         if (child.type() != pugi::node_element) {
             continue;
         }
-        // One lookup of the name tells the kinds apart.
-        const char* name = sbml_local_name(child);
+        // One lookup of the name tells the kinds apart; the namespace only for the names that count.
+        const char* name = is_one_of(local_name(child.name()), {"notes", "annotation", "listOfReactants",
+                                                                "listOfProducts", "kineticLaw"})
+                               ? scope.sbml_local_name(child)
+                               : nullptr;
         if (name != nullptr && is_one_of(name, {"notes", "annotation"})) {
             continue;
         }
         if (reaction && name != nullptr && is_one_of(name, {"listOfReactants", "listOfProducts"})) {
-            count_reference_losses(child, losses);
+            count_reference_losses(scope.inner(child), losses);
         } else if (reaction && name != nullptr && std::strcmp(name, "kineticLaw") == 0) {
-            count_law_losses(child, losses);
+            count_law_losses(scope.inner(child), losses);
         } else {
             losses.add_all(child);
         }
@@ -221,12 +228,13 @@ std::string describe_losses(const pugi::xml_node& sbml) {
             continue;
         }
         losses.add_attributes(part, {});
+        const Child_scope scope(part);
         for (pugi::xml_node record = part.first_child(); record; record = record.next_sibling()) {
             if (record.type() != pugi::node_element) {
                 continue;
             }
-            if (is_sbml(record, record_names[list])) {
-                count_record_losses(record, record_names[list], losses);
+            if (scope.is_sbml(record, record_names[list])) {
+                count_record_losses(scope.inner(record), record_names[list], losses);
             } else {
                 losses.add_all(record);
             }

@@ -28,16 +28,17 @@ bool is_declaration(const char* name, std::string_view& prefix) {
 thread_local std::size_t steps_up = 0;
 
 // The namespace bound to prefix (the default namespace for an empty one) where node stands: the
-// nearest declaration on it or above it.
+// nearest declaration on it or above it. pugixml's own look for the attribute: a look through each
+// attribute here would cost as much as the rest of a load.
 const char* namespace_of(const pugi::xml_node& node, std::string_view prefix) {
+    std::string declaration = "xmlns";
+    if (!prefix.empty()) {
+        declaration.append(":").append(prefix);
+    }
     for (pugi::xml_node at = node; at; at = at.parent()) {
         ++steps_up;
-        for (pugi::xml_attribute attribute = at.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            std::string_view declared;
-            if (is_declaration(attribute.name(), declared) && declared == prefix) {
-                return attribute.value();
-            }
+        if (const pugi::xml_attribute found = at.attribute(declaration.c_str())) {
+            return found.value();
         }
     }
     return nullptr;
@@ -153,6 +154,17 @@ void Namespace_bindings::enter(const pugi::xml_node& node) {
     }
 }
 
+bool Namespace_bindings::declares(const pugi::xml_node& node) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        std::string_view prefix;
+        if (is_declaration(attribute.name(), prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Namespace_bindings::leave() {
     if (marks_.empty()) {
         return;
@@ -221,22 +233,56 @@ pugi::xml_node next_sbml_sibling(const pugi::xml_node& node, const char* local,
     return sbml_from(node.next_sibling(), local, bindings);
 }
 
-pugi::xml_node sbml_child(const pugi::xml_node& parent, const char* local) {
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (is_sbml(child, local)) {
-            return child;
+const char* Child_scope::default_uri() const {
+    if (!resolved_) {
+        default_ = namespace_of(parent_, std::string_view());
+        resolved_ = true;
+    }
+    return default_;
+}
+
+Child_scope Child_scope::inner(const pugi::xml_node& child) const {
+    Child_scope scope(child);
+    const pugi::xml_attribute own = child.attribute("xmlns");
+    scope.default_ = own ? own.value() : default_uri();
+    scope.resolved_ = true;
+    return scope;
+}
+
+const char* Child_scope::sbml_local_name(const pugi::xml_node& child) const {
+    if (child.type() != pugi::node_element) {
+        return nullptr;
+    }
+    const char* name = child.name();
+    if (std::strchr(name, ':') != nullptr) {
+        return ::sbml_local_name(child);
+    }
+    // Without a prefix: the child's own declaration, or the parent's scope.
+    const pugi::xml_attribute own = child.attribute("xmlns");
+    const char* uri = own ? own.value() : default_uri();
+    return uri == nullptr || *uri == '\0' || is_sbml_namespace(uri) ? name : nullptr;
+}
+
+bool Child_scope::is_sbml(const pugi::xml_node& child, const char* local) const {
+    // The name first: most names looked at are another's.
+    return std::strcmp(local_name(child.name()), local) == 0 && sbml_local_name(child) != nullptr;
+}
+
+pugi::xml_node Child_scope::sbml_from(pugi::xml_node node, const char* local) const {
+    for (; node; node = node.next_sibling()) {
+        if (is_sbml(node, local)) {
+            return node;
         }
     }
     return pugi::xml_node();
 }
 
+pugi::xml_node sbml_child(const pugi::xml_node& parent, const char* local) {
+    return Child_scope(parent).sbml_from(parent.first_child(), local);
+}
+
 pugi::xml_node next_sbml_sibling(const pugi::xml_node& node, const char* local) {
-    for (pugi::xml_node sibling = node.next_sibling(); sibling; sibling = sibling.next_sibling()) {
-        if (is_sbml(sibling, local)) {
-            return sibling;
-        }
-    }
-    return pugi::xml_node();
+    return Child_scope(node.parent()).sbml_from(node.next_sibling(), local);
 }
 
 std::string sbml_name_under(const pugi::xml_node& parent, const char* local) {
@@ -328,9 +374,14 @@ void for_each_id_attribute(const pugi::xml_node& element,
 }
 
 std::array<pugi::xml_node, 3> bound_parameters(const pugi::xml_node& law) {
+    return bound_parameters(Child_scope(law));
+}
+
+std::array<pugi::xml_node, 3> bound_parameters(const Child_scope& law) {
     std::array<pugi::xml_node, 3> by_id;
     std::array<pugi::xml_node, 3> by_name;
-    for (const pugi::xml_node& parameter : sbml_children(sbml_child(law, "listOfParameters"), "parameter")) {
+    for (const pugi::xml_node& parameter :
+         sbml_children(law.inner(law.child("listOfParameters")), "parameter")) {
         const char* id = parameter.attribute("id").value();
         const char* name = parameter.attribute("name").value();
         for (int key = 0; key < 3; ++key) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -52,6 +53,8 @@ class Namespace_bindings {
     // as they are while the walk holds them.
     void enter(const pugi::xml_node& node);
     void leave();
+    // Whether node declares a namespace: a walk may enter only those.
+    static bool declares(const pugi::xml_node& node);
     // How many nodes are entered, those above the node of the constructor included.
     std::size_t entered() const { return marks_.size(); }
     // The namespace bound to prefix, the default namespace for an empty prefix; null where none is.
@@ -79,6 +82,29 @@ pugi::xml_node next_sbml_sibling(const pugi::xml_node& node, const char* local, 
 pugi::xml_node sbml_child(const pugi::xml_node& parent, const char* local);
 pugi::xml_node next_sbml_sibling(const pugi::xml_node& node, const char* local);
 
+// The children of a node for looks at many of them: the default namespace above them is found once.
+class Child_scope {
+  public:
+    explicit Child_scope(const pugi::xml_node& parent) : parent_(parent) {}
+    // The scope of the children of child, one of the children: found without a look up the tree.
+    Child_scope inner(const pugi::xml_node& child) const;
+    const pugi::xml_node& parent() const { return parent_; }
+    // sbml_local_name, is_sbml and sbml_child for the children.
+    const char* sbml_local_name(const pugi::xml_node& child) const;
+    bool is_sbml(const pugi::xml_node& child, const char* local) const;
+    pugi::xml_node child(const char* local) const { return sbml_from(parent_.first_child(), local); }
+    // The first SBML element named local from node on among the children, node included.
+    pugi::xml_node sbml_from(pugi::xml_node node, const char* local) const;
+
+  private:
+    // The default namespace where the parent stands, null for none.
+    const char* default_uri() const;
+
+    pugi::xml_node parent_;
+    mutable bool resolved_ = false;
+    mutable const char* default_ = nullptr;
+};
+
 // The SBML children of a node named local, in document order.
 class Sbml_children {
   public:
@@ -90,11 +116,12 @@ class Sbml_children {
         using pointer = const pugi::xml_node*;
         using reference = const pugi::xml_node&;
 
-        iterator(pugi::xml_node node, const char* local) : node_(node), local_(local) {}
+        iterator(pugi::xml_node node, const char* local, const Child_scope* scope)
+            : node_(node), local_(local), scope_(scope) {}
         reference operator*() const { return node_; }
         pointer operator->() const { return &node_; }
         iterator& operator++() {
-            node_ = next_sbml_sibling(node_, local_);
+            node_ = scope_->sbml_from(node_.next_sibling(), local_);
             return *this;
         }
         bool operator==(const iterator& other) const { return node_ == other.node_; }
@@ -103,18 +130,28 @@ class Sbml_children {
       private:
         pugi::xml_node node_;
         const char* local_;
+        const Child_scope* scope_;
     };
     Sbml_children(const pugi::xml_node& parent, const char* local)
-        : first_(sbml_child(parent, local)), local_(local) {}
-    iterator begin() const { return iterator(first_, local_); }
-    iterator end() const { return iterator(pugi::xml_node(), local_); }
+        : scope_(parent), first_(scope_.sbml_from(parent.first_child(), local)), local_(local) {}
+    Sbml_children(const Child_scope& scope, const char* local)
+        : scope_(scope), first_(scope_.child(local)), local_(local) {}
+    Sbml_children(const Sbml_children& other)
+        : scope_(other.scope_), first_(other.first_), local_(other.local_) {}
+    Sbml_children& operator=(const Sbml_children&) = delete;
+    iterator begin() const { return iterator(first_, local_, &scope_); }
+    iterator end() const { return iterator(pugi::xml_node(), local_, &scope_); }
 
   private:
+    Child_scope scope_;
     pugi::xml_node first_;
     const char* local_;
 };
 inline Sbml_children sbml_children(const pugi::xml_node& parent, const char* local) {
     return Sbml_children(parent, local);
+}
+inline Sbml_children sbml_children(const Child_scope& scope, const char* local) {
+    return Sbml_children(scope, local);
 }
 
 // The name of a new SBML element named local among the children of parent: under parent's prefix,
@@ -167,6 +204,8 @@ extern const char* const bound_keys[3];
 // whose id is the key, or without one the last whose name is the key (some files name their bound
 // parameters so); null where there is neither.
 std::array<pugi::xml_node, 3> bound_parameters(const pugi::xml_node& law);
+// The same for the law of a scope's parent.
+std::array<pugi::xml_node, 3> bound_parameters(const Child_scope& law);
 
 // The text node of notes that holds the gene rule: the first direct text when it holds a gene key,
 // otherwise the first text in document order that does (such as an XHTML paragraph); null without.
