@@ -4,10 +4,8 @@
 // same content without a prefix at the same depth is the peer: the namespace of an element should
 // cost the same at any depth, so the ratio stays near 1 (a look up to the root for each element
 // makes it grow with the depth).
-//
-//   deep_content_bench                 makes the files in memory, measures them, removes them
-//   deep_content_bench --write FOLDER  only makes the files there, for another build to measure
-//   deep_content_bench FILE...         measures the files given
+// Run as bench_files.h tells.
+#include "bench/bench_files.h"
 #include "model/fba_model.h"
 
 #include <fcntl.h>
@@ -73,15 +71,6 @@ std::string math_file(const std::string& prefix, int depth) {
         repeated("<" + p + "apply><" + p + "plus/><" + p + "ci> A </" + p + "ci>", depth) + "<" + p +
         "ci> A </" + p + "ci>" + repeated("</" + p + "apply>", depth) + "</" + p + "math></kineticLaw>";
     return deep_model("", law);
-}
-
-bool write_file(const std::string& path, const std::string& text) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    return std::fclose(out) == 0 && written;
 }
 
 struct Row {
@@ -161,30 +150,14 @@ bool make_files(const std::string& folder, const std::string& tag, std::vector<R
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     const std::string tag = "_" + std::to_string(getpid());
     std::vector<Row> rows;
     const bool generated = argc == 1;
-    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
-        if (!make_files(argv[2], "", rows)) {
-            return 1;
-        }
-        for (const Row& row : rows) {
-            std::printf("%s: %s\n", row.label.c_str(), row.path.c_str());
-        }
-        return 0;
+    const int status = bench_rows(argc, argv, tag, 1, make_files, rows);
+    if (status >= 0) {
+        return status;
     }
-    if (generated) {
-        if (!make_files(folder, tag, rows)) {
-            return 1;
-        }
-    } else {
-        for (int i = 1; i < argc; ++i) {
-            const char* slash = std::strrchr(argv[i], '/');
-            rows.push_back({slash != nullptr ? slash + 1 : argv[i], argv[i]});
-        }
-    }
-    const std::string saved = folder + "/qm_deep_saved" + tag + ".xml";
+    const std::string saved = bench_folder() + "/qm_deep_saved" + tag + ".xml";
     std::printf("%-30s %6s %8s %17s %24s\n", "content: depth", "result", "KB", "best load+save ms",
                 "best load+rename+save ms");
     int failures = 0;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -55,8 +54,6 @@ class Namespace_bindings {
     void leave();
     // Whether node declares a namespace: a walk may enter only those.
     static bool declares(const pugi::xml_node& node);
-    // How many nodes are entered, those above the node of the constructor included.
-    std::size_t entered() const { return marks_.size(); }
     // The namespace bound to prefix, the default namespace for an empty prefix; null where none is.
     const char* uri(std::string_view prefix) const;
 
@@ -136,9 +133,6 @@ class Sbml_children {
         : scope_(parent), first_(scope_.sbml_from(parent.first_child(), local)), local_(local) {}
     Sbml_children(const Child_scope& scope, const char* local)
         : scope_(scope), first_(scope_.child(local)), local_(local) {}
-    Sbml_children(const Sbml_children& other)
-        : scope_(other.scope_), first_(other.first_), local_(other.local_) {}
-    Sbml_children& operator=(const Sbml_children&) = delete;
     iterator begin() const { return iterator(first_, local_, &scope_); }
     iterator end() const { return iterator(pugi::xml_node(), local_, &scope_); }
 
