@@ -66,7 +66,8 @@ bool is_mathml_namespace(const char* uri) {
 
 // The local name of an element whose namespace passes, null for any other node. namespace_at gives
 // the namespace bound to a prefix where the element stands. An element without a prefix where no
-// default namespace is declared passes: files that declare none have it so.
+// default namespace is declared passes: files that declare none have it so. One where xmlns=""
+// takes the default namespace away does not: the file says it is in none.
 template <typename Namespace_test, typename Namespace_at>
 const char* local_name_in(const pugi::xml_node& node, Namespace_test in_namespace,
                           Namespace_at namespace_at) {
@@ -74,7 +75,7 @@ const char* local_name_in(const pugi::xml_node& node, Namespace_test in_namespac
     const char* colon = std::strchr(name, ':');
     if (colon == nullptr) {
         const char* uri = namespace_at(std::string_view());
-        return uri == nullptr || *uri == '\0' || in_namespace(uri) ? name : nullptr;
+        return uri == nullptr || in_namespace(uri) ? name : nullptr;
     }
     return in_namespace(namespace_at(std::string_view(name, static_cast<std::size_t>(colon - name))))
                ? colon + 1
@@ -260,7 +261,7 @@ const char* Child_scope::sbml_local_name(const pugi::xml_node& child) const {
     // Without a prefix: the child's own declaration, or the parent's scope.
     const pugi::xml_attribute own = child.attribute("xmlns");
     const char* uri = own ? own.value() : default_uri();
-    return uri == nullptr || *uri == '\0' || is_sbml_namespace(uri) ? name : nullptr;
+    return uri == nullptr || is_sbml_namespace(uri) ? name : nullptr;
 }
 
 bool Child_scope::is_sbml(const pugi::xml_node& child, const char* local) const {

@@ -19,7 +19,8 @@
 // Elements are told by their namespace, whatever prefix the file gives them: a prefixed name is
 // SBML's (MathML's) when its prefix is bound to an SBML (the MathML) namespace; a name without a
 // prefix when the default namespace where it stands is one, or when no default namespace is
-// declared there (files that declare none have it so; xmlns="" declares none, as in XML). Only
+// declared there at all (files that declare none have it so; below xmlns="", which says the
+// content is in no namespace, it is neither). Only
 // SBML's core counts as SBML: the packages of Level 3 have namespaces of their own. Content in
 // another namespace (in an annotation, say) is no SBML, whatever its names.
 //

@@ -48,8 +48,9 @@ bool has_warning_naming(const std::vector<std::string>& warnings, const std::str
 
 // A reaction's and a rule's annotations hold a speciesReference and a ci in another namespace, once
 // as the default namespace of the annotation's content (SBML the file's default), once as the file's
-// default (SBML under a prefix): a rename or a delete of the species they name leaves them as they
-// are, no warning names it for them, and what is read back is the model edited.
+// default (SBML under a prefix), and in no namespace below xmlns="": a rename or a delete of the
+// species they name leaves them as they are, no warning names it for them, and what is read back is
+// the model edited.
 TEST(SbmlNamespaces, ContentInAnotherNamespaceIsKeptAsItIs) {
     struct Edit {
         const char* label;
@@ -65,8 +66,15 @@ TEST(SbmlNamespaces, ContentInAnotherNamespaceIsKeptAsItIs) {
     for (const char* file : {"foreign_annotation.xml", "foreign_default.xml"}) {
         const std::string original = namespaces_case(file);
         const std::string text = read_text(original);
-        const std::vector<std::string> foreign = pieces(text, "<data", "</data>");
-        ASSERT_EQ(foreign.size(), 2u) << file;
+        const auto foreign_of = [](const std::string& text) {
+            std::vector<std::string> foreign = pieces(text, "<data", "</data>");
+            for (const std::string& piece : pieces(text, "<none", "</none>")) {
+                foreign.push_back(piece);
+            }
+            return foreign;
+        };
+        const std::vector<std::string> foreign = foreign_of(text);
+        ASSERT_GE(foreign.size(), 2u) << file;
         for (const Edit& edit : edits) {
             SCOPED_TRACE(std::string(file) + ", " + edit.label);
             FBA_model model;
@@ -75,7 +83,7 @@ TEST(SbmlNamespaces, ContentInAnotherNamespaceIsKeptAsItIs) {
             const std::string saved = save_temp(std::string(edit.label) + "_" + file);
             const save_cases::Save save = save_model(model, saved);
             ASSERT_EQ(save.result, save_ok);
-            EXPECT_EQ(pieces(read_text(saved), "<data", "</data>"), foreign);
+            EXPECT_EQ(foreign_of(read_text(saved)), foreign);
             EXPECT_FALSE(has_warning_naming(save.warnings, "B"));
 
             FBA_model back;
