@@ -4,10 +4,8 @@
 // libSBML (Debian's python3 with python3-sbml5; that row is left out without them). iJO1366 as
 // shared is the peer: the cost should grow with the file, whatever path it takes. As in load_bench,
 // the loads' console lines go to /dev/null one by one (iJO1366 prints 9,536 warnings).
-//
-//   printed_file_bench                 makes the files in memory, measures them, removes them
-//   printed_file_bench --write FOLDER  only makes the files there, for another build to measure
-//   printed_file_bench FILE...         measures the files given
+// Run as bench_files.h tells.
+#include "bench/bench_files.h"
 #include "model/fba_model.h"
 
 #include <fcntl.h>
@@ -38,15 +36,6 @@ bool read_file(const std::string& path, std::string& text) {
     }
     std::fclose(in);
     return true;
-}
-
-bool write_file(const std::string& path, const std::string& text) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    return std::fclose(out) == 0 && written;
 }
 
 // The text with the first "e" of the first species name that has one written as Latin-1's "é":
@@ -198,30 +187,14 @@ bool make_files(const std::string& folder, const std::string& tag, std::vector<R
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     const std::string tag = "_" + std::to_string(getpid());
     std::vector<Row> rows;
     const bool generated = argc == 1;
-    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
-        if (!make_files(argv[2], "", rows)) {
-            return 1;
-        }
-        for (const Row& row : rows) {
-            std::printf("%s: %s\n", row.label.c_str(), row.path.c_str());
-        }
-        return 0;
+    const int status = bench_rows(argc, argv, tag, 0, make_files, rows);
+    if (status >= 0) {
+        return status;
     }
-    if (generated) {
-        if (!make_files(folder, tag, rows)) {
-            return 0;
-        }
-    } else {
-        for (int i = 1; i < argc; ++i) {
-            const char* slash = std::strrchr(argv[i], '/');
-            rows.push_back({slash != nullptr ? slash + 1 : argv[i], argv[i]});
-        }
-    }
-    const std::string saved = folder + "/qm_printed_saved" + tag + ".xml";
+    const std::string saved = bench_folder() + "/qm_printed_saved" + tag + ".xml";
     std::printf("%-28s %6s %9s %10s %17s %10s\n", "file", "result", "reactions", "KB", "best load+save ms",
                 "ms per MB");
     int failures = 0;

@@ -11,16 +11,17 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
 
 // A copy made from part of an element loses the namespace declarations of the elements around it
-// that the writer does not write back: the copy declares the prefixes it uses itself. Most records
-// use no prefix or one, so a short list serves.
+// that the writer does not write back: the copy declares the prefixes it uses itself. Looked up by
+// their names, however many a record uses.
 class Prefixes {
   public:
-    using Declarations = std::vector<std::pair<std::string, pugi::xml_attribute>>;
+    using Declarations = std::vector<std::pair<std::string, const char*>>; // names and values
 
     // Takes the prefixes of node's name and attributes.
     void look(const pugi::xml_node& node) {
@@ -29,7 +30,7 @@ class Prefixes {
              attribute = attribute.next_attribute()) {
             const char* name = attribute.name();
             if (std::strncmp(name, "xmlns:", 6) == 0) {
-                add(declared_, name + 6);
+                declared_.insert(name + 6);
             } else {
                 use(name);
             }
@@ -38,43 +39,47 @@ class Prefixes {
     // The declarations of the prefixes used but not declared, each the nearest at original or
     // above; false when check is set and the value of one is not what XML allows.
     bool find(const pugi::xml_node& original, bool check, Declarations& found) const {
+        // Most records use a prefix or two: a look up for each costs less than the bindings.
+        const bool few = used_.size() <= 4;
+        const Namespace_bindings bindings(few ? pugi::xml_node() : original);
         for (const std::string_view& prefix : used_) {
-            if (prefix == "xml" || std::find(declared_.begin(), declared_.end(), prefix) != declared_.end()) {
+            if (prefix == "xml" || declared_.count(prefix) != 0) {
                 continue;
             }
-            std::string declaration = "xmlns:" + std::string(prefix);
-            for (pugi::xml_node node = original; node; node = node.parent()) {
-                if (const pugi::xml_attribute value = node.attribute(declaration.c_str())) {
-                    if (check && !has_only_xml_characters(value.value())) {
-                        return false;
-                    }
-                    found.emplace_back(std::move(declaration), value);
-                    break;
+            const std::string declaration = "xmlns:" + std::string(prefix);
+            const char* value = nullptr;
+            for (pugi::xml_node node = original; few && node && value == nullptr; node = node.parent()) {
+                value = node.attribute(declaration.c_str()).as_string(nullptr);
+            }
+            value = few ? value : bindings.uri(prefix);
+            if (value != nullptr) {
+                if (check && !has_only_xml_characters(value)) {
+                    return false;
                 }
+                found.emplace_back(declaration, value);
             }
         }
         return true;
     }
 
   private:
-    static void add(std::vector<std::string_view>& to, std::string_view prefix) {
-        if (std::find(to.begin(), to.end(), prefix) == to.end()) {
-            to.push_back(prefix);
-        }
-    }
     void use(const char* name) {
         if (const char* colon = std::strchr(name, ':')) {
-            add(used_, std::string_view(name, static_cast<std::size_t>(colon - name)));
+            const std::string_view prefix(name, static_cast<std::size_t>(colon - name));
+            if (seen_.insert(prefix).second) {
+                used_.push_back(prefix);
+            }
         }
     }
 
-    std::vector<std::string_view> used_;
-    std::vector<std::string_view> declared_;
+    std::vector<std::string_view> used_; // in the order first used
+    std::unordered_set<std::string_view> seen_;
+    std::unordered_set<std::string_view> declared_;
 };
 
 void declare(pugi::xml_node copy, const Prefixes::Declarations& declarations) {
     for (const auto& declaration : declarations) {
-        copy.append_attribute(declaration.first.c_str()) = declaration.second.value();
+        copy.append_attribute(declaration.first.c_str()) = declaration.second;
     }
 }
 
@@ -123,14 +128,17 @@ bool is_note(const char* local) {
 }
 
 // The copy is written under the Level 2 header: its names lose the prefix of the other level.
-void copy_notes_only(pugi::xml_node copy, const pugi::xml_node& element, const char* local) {
+// scope: of element's children.
+void copy_notes_only(pugi::xml_node copy, const Child_scope& scope, const char* local) {
+    const pugi::xml_node& element = scope.parent();
     for (const pugi::xml_attribute& attribute : element.attributes()) {
         if (kept_in_notes_only(local, attribute.name())) {
             copy.append_copy(attribute);
         }
     }
     for (const pugi::xml_node& child : element.children()) {
-        const char* name = sbml_local_name(child);
+        // The namespace only for the names that count.
+        const char* name = is_note(local_name(child.name())) ? scope.sbml_local_name(child) : nullptr;
         if (is_note(name)) {
             copy.append_copy(child).set_name(name);
         }
@@ -146,7 +154,7 @@ void copy_flux_unit(pugi::xml_node model_copy, const pugi::xml_node& model) {
         return;
     }
     pugi::xml_node copy = model_copy.append_child("listOfUnitDefinitions").append_child("unitDefinition");
-    copy_notes_only(copy, definition, "unitDefinition");
+    copy_notes_only(copy, Child_scope(definition), "unitDefinition");
     declare_used_prefixes(copy, definition);
     if (!units_fit_level2(definition)) {
         return;
@@ -155,7 +163,7 @@ void copy_flux_unit(pugi::xml_node model_copy, const pugi::xml_node& model) {
     std::string exponent;
     for (const pugi::xml_node& unit : sbml_children(sbml_child(definition, "listOfUnits"), "unit")) {
         pugi::xml_node unit_copy = list.append_child("unit");
-        copy_notes_only(unit_copy, unit, "unit");
+        copy_notes_only(unit_copy, Child_scope(unit), "unit");
         pugi::xml_attribute power = unit_copy.attribute("exponent");
         if (power && level2_exponent(power.value(), exponent) && exponent != power.value()) {
             power.set_value(exponent.c_str());
@@ -169,10 +177,10 @@ const char* const reference_fields[] = {"species", "stoichiometry"};
 
 // The species references of a reaction as the reader takes them, their species and stoichiometry:
 // with them, the copy holds every field the record was read with, and a save need not write them.
-void copy_references(pugi::xml_node copy, const pugi::xml_node& reaction) {
+void copy_references(pugi::xml_node copy, const Child_scope& reaction) {
     for (const char* name : reference_lists) {
-        const pugi::xml_node list = sbml_child(reaction, name);
-        if (!sbml_child(list, "speciesReference")) {
+        const Child_scope list = reaction.inner(reaction.child(name));
+        if (!list.child("speciesReference")) {
             continue;
         }
         pugi::xml_node list_copy = copy.append_child(name);
@@ -189,7 +197,7 @@ void copy_references(pugi::xml_node copy, const pugi::xml_node& reaction) {
 
 // What the copy of a record's element of another level holds: its notes, and a reaction's species
 // references.
-void copy_record_of_another_level(pugi::xml_node copy, const pugi::xml_node& element, int kind) {
+void copy_record_of_another_level(pugi::xml_node copy, const Child_scope& element, int kind) {
     copy_notes_only(copy, element, record_names[kind]);
     if (kind == kind_reaction) {
         copy_references(copy, element);
@@ -361,7 +369,8 @@ class Record_prints : public Stand_ins {
     Record_prints(Keep_scope scope, const File_reading& reading, Kept_file& kept,
                   std::vector<Kept_place> places[3])
         : notes_only_(scope == Keep_scope::notes_only), reading_(reading), kept_(kept), places_(places),
-          record_ids_(reading) {}
+          record_ids_(reading), list_scopes_{Child_scope(reading.lists[0]), Child_scope(reading.lists[1]),
+                                             Child_scope(reading.lists[2])} {}
 
     // The bare element that stands for the element of kind at index in reading.
     void add(pugi::xml_node stand_in, int kind, std::size_t index) {
@@ -379,7 +388,8 @@ class Record_prints : public Stand_ins {
         const pugi::xml_node element = reading_.elements[at.kind][at.index].node;
         // The level below the document of the record's children in the copy.
         const std::size_t level = depth + 2;
-        if (notes_only_ && copy_is_xml(element, at.kind, level, parts_)) {
+        const Child_scope scope = list_scopes_[at.kind].inner(element);
+        if (notes_only_ && copy_is_xml(scope, at.kind, level, parts_)) {
             print_kept(parts_, at.kind, depth, text);
             return printed;
         }
@@ -393,7 +403,7 @@ class Record_prints : public Stand_ins {
         pugi::xml_node copy;
         if (notes_only_) {
             copy = document.append_child(record_names[at.kind]);
-            copy_record_of_another_level(copy, element, at.kind);
+            copy_record_of_another_level(copy, scope, at.kind);
             declare_used_prefixes(copy, element);
         } else {
             copy = document.append_copy(element);
@@ -437,7 +447,8 @@ class Record_prints : public Stand_ins {
 
     // Whether the copy of a record's element of another level would be XML as it stands, nothing in
     // it renamed, nothing in it that a print piece by piece does not take; parts gets what it keeps.
-    static bool copy_is_xml(const pugi::xml_node& element, int kind, std::size_t level, Kept_parts& parts) {
+    static bool copy_is_xml(const Child_scope& scope, int kind, std::size_t level, Kept_parts& parts) {
+        const pugi::xml_node& element = scope.parent();
         const char* local = record_names[kind];
         parts.attributes.clear();
         parts.notes.clear();
@@ -461,7 +472,7 @@ class Record_prints : public Stand_ins {
         Prefixes prefixes;
         Xml_look look(&prefixes, level + 1, false);
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-            const char* name = sbml_local_name(child);
+            const char* name = is_note(local_name(child.name())) ? scope.sbml_local_name(child) : nullptr;
             if (!is_note(name)) {
                 continue;
             }
@@ -476,9 +487,9 @@ class Record_prints : public Stand_ins {
         }
         for (int side = 0; side < 2; ++side) {
             parts.references[side].clear();
-            const pugi::xml_node list =
-                kind == kind_reaction ? sbml_child(element, reference_lists[side]) : pugi::xml_node();
-            parts.listed[side] = static_cast<bool>(sbml_child(list, "speciesReference"));
+            const Child_scope list =
+                scope.inner(kind == kind_reaction ? scope.child(reference_lists[side]) : pugi::xml_node());
+            parts.listed[side] = static_cast<bool>(list.child("speciesReference"));
             for (const pugi::xml_node& reference : sbml_children(list, "speciesReference")) {
                 // The first of each name, as pugixml finds it.
                 Kept_parts::Reference fields{nullptr, nullptr};
@@ -512,7 +523,7 @@ class Record_prints : public Stand_ins {
             out.attribute(attribute.first, attribute.second);
         }
         for (const auto& declaration : parts.declarations) {
-            out.attribute(declaration.first.c_str(), declaration.second.value());
+            out.attribute(declaration.first.c_str(), declaration.second);
         }
         const bool children = !parts.notes.empty() || parts.listed[0] || parts.listed[1];
         if (!children) {
@@ -568,7 +579,8 @@ class Record_prints : public Stand_ins {
     Record_ids record_ids_;
     std::vector<Stand_in> stand_ins_;
     std::size_t next_ = 0;
-    Kept_parts parts_; // of the record printed last, kept for its room
+    Kept_parts parts_;           // of the record printed last, kept for its room
+    Child_scope list_scopes_[3]; // of the records' lists, by kind
 };
 
 // A document of what a file of another level keeps: its model's notes and annotations, the unit
@@ -580,7 +592,7 @@ void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, cons
     set_header(root);
     const pugi::xml_node model = sbml_child(sbml, "model");
     pugi::xml_node model_copy = root.append_child("model");
-    copy_notes_only(model_copy, model, "model");
+    copy_notes_only(model_copy, Child_scope(model), "model");
     declare_used_prefixes(model_copy, model);
     copy_flux_unit(model_copy, model);
     for (int kind = 0; kind < 3; ++kind) {
@@ -588,6 +600,7 @@ void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, cons
             continue;
         }
         pugi::xml_node list = model_copy.append_child(record_list_names[kind]);
+        const Child_scope list_scope(reading.lists[kind]);
         for (std::size_t i = 0; i < reading.elements[kind].size(); ++i) {
             const pugi::xml_node element = reading.elements[kind][i].node;
             pugi::xml_node record = list.append_child(record_names[kind]);
@@ -595,7 +608,7 @@ void build_notes_only(pugi::xml_document& copy, const pugi::xml_node& sbml, cons
                 records->add(record, kind, i);
                 continue;
             }
-            copy_record_of_another_level(record, element, kind);
+            copy_record_of_another_level(record, list_scope.inner(element), kind);
         }
     }
 }

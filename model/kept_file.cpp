@@ -275,12 +275,13 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
             list.span = outline.span;
             list.scope = namespace_scope(part);
             std::size_t item = 0;
+            Namespace_bindings bindings(part);
             for (const pugi::xml_node& child : part.children()) {
                 if (child.type() != pugi::node_element) {
                     continue;
                 }
                 Kept_file::Referrer referrer;
-                collect_references(child, referrer.refs, names);
+                collect_references(child, bindings, referrer.refs, names);
                 referrer.index = item;
                 referrer.span = outline.children[item++].span;
                 if (!referrer.refs.empty()) {

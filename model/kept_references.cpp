@@ -11,85 +11,176 @@
 
 namespace {
 
-// Whether id is one of the parameters of a kinetic law around node (below top): inside that law the
-// name is the parameter's, not a model id.
-bool is_law_parameter(const pugi::xml_node& node, const pugi::xml_node& top, std::string_view id) {
-    for (pugi::xml_node at = node.parent(); at && at != top.parent(); at = at.parent()) {
-        if (!is_sbml(at, "kineticLaw")) {
-            continue;
+// A walk over the nodes below top in document order, top included, that carries down the namespace
+// bindings and the kinetic laws around the node where it stands: what it tells of a node costs the
+// same at any depth.
+class Kept_walk {
+  public:
+    // bindings stand above top; the walk leaves them so.
+    Kept_walk(const pugi::xml_node& top, Namespace_bindings& bindings) : bindings_(bindings) { push(top); }
+    ~Kept_walk() {
+        while (!path_.empty()) {
+            pop();
         }
-        for (const char* list : {"listOfParameters", "listOfLocalParameters"}) {
-            for (const pugi::xml_node& parameter : sbml_child(at, list).children()) {
-                if (parameter.type() == pugi::node_element && id == parameter.attribute("id").value()) {
-                    return true;
-                }
+    }
+    Kept_walk(const Kept_walk&) = delete;
+    Kept_walk& operator=(const Kept_walk&) = delete;
+
+    // The node where the walk stands, null past the last.
+    pugi::xml_node node() const { return path_.empty() ? pugi::xml_node() : path_.back().node; }
+    // Its local name where it is an SBML element, null otherwise.
+    const char* local() const { return path_.back().local; }
+    bool is_mathml(const char* local) const { return ::is_mathml(path_.back().node, local, bindings_); }
+    Namespace_bindings& bindings() { return bindings_; }
+
+    // Whether id is one of the parameters of the kinetic law nearest around the node: inside that law
+    // the name is the parameter's, not a model id.
+    bool is_law_parameter(std::string_view id) const {
+        std::size_t law = laws_.size();
+        if (law > 0 && laws_[law - 1].first + 1 == path_.size()) {
+            --law; // the node is a law itself
+        }
+        if (law == 0) {
+            return false;
+        }
+        const std::size_t end = law < laws_.size() ? laws_[law].second : law_ids_.size();
+        for (std::size_t i = laws_[law - 1].second; i < end; ++i) {
+            if (id == law_ids_[i]) {
+                return true;
             }
         }
         return false;
     }
-    return false;
-}
 
-// The attribute of node that names another element, with the kinds it may name; null for none.
-const char* reference_attribute(const pugi::xml_node& node, const pugi::xml_node& top,
-                                std::vector<int>& kinds) {
-    const char* name = sbml_local_name(node);
-    if (name == nullptr) {
+    // Marks the node to go when the walk leaves it.
+    void mark() { path_.back().marked = true; }
+
+    // Moves on in document order: into the node's children, or with past beyond them. For each
+    // element it leaves (the bindings then where its parent stands), left(node, local, marked,
+    // emptied) is called, emptied telling whether a node below it went; left may remove the node and
+    // says whether it did.
+    template <typename Left> void next(bool past, Left left) {
+        if (!past) {
+            if (const pugi::xml_node child = path_.back().node.first_child()) {
+                push(child);
+                return;
+            }
+        }
+        while (!path_.empty()) {
+            const Step step = path_.back();
+            const pugi::xml_node sibling = path_.size() > 1 ? step.node.next_sibling() : pugi::xml_node();
+            pop();
+            if (step.node.type() == pugi::node_element &&
+                left(step.node, step.local, step.marked, step.emptied) && !path_.empty()) {
+                path_.back().emptied = true;
+            }
+            if (sibling) {
+                push(sibling);
+                return;
+            }
+        }
+    }
+    void next(bool past = false) {
+        next(past, [](const pugi::xml_node&, const char*, bool, bool) { return false; });
+    }
+
+  private:
+    struct Step {
+        pugi::xml_node node;
+        const char* local;
+        bool marked;
+        bool emptied;
+    };
+
+    void push(const pugi::xml_node& node) {
+        bindings_.enter(node);
+        const char* local = sbml_local_name(node, bindings_);
+        path_.push_back({node, local, false, false});
+        if (local == nullptr || std::strcmp(local, "kineticLaw") != 0) {
+            return;
+        }
+        laws_.emplace_back(path_.size() - 1, law_ids_.size());
+        for (const char* list : {"listOfParameters", "listOfLocalParameters"}) {
+            for (const pugi::xml_node& parameter : sbml_child(node, list, bindings_).children()) {
+                if (parameter.type() == pugi::node_element) {
+                    law_ids_.push_back(parameter.attribute("id").value());
+                }
+            }
+        }
+    }
+    void pop() {
+        if (!laws_.empty() && laws_.back().first + 1 == path_.size()) {
+            law_ids_.resize(laws_.back().second);
+            laws_.pop_back();
+        }
+        path_.pop_back();
+        bindings_.leave();
+    }
+
+    Namespace_bindings& bindings_;
+    std::vector<Step> path_;
+    std::vector<std::pair<std::size_t, std::size_t>> laws_; // the index in path_, the start in law_ids_
+    std::vector<const char*> law_ids_;                      // the parameters of each law, in turn
+};
+
+// The attribute of an SBML element named local that names another element, with the kinds it may
+// name; null for none. top: whether the element is the top of the walk.
+const char* reference_attribute(const char* local, bool top, std::vector<int>& kinds) {
+    if (local == nullptr) {
         return nullptr;
     }
-    if (std::strcmp(name, "speciesReference") == 0 || std::strcmp(name, "modifierSpeciesReference") == 0) {
+    if (std::strcmp(local, "speciesReference") == 0 || std::strcmp(local, "modifierSpeciesReference") == 0) {
         kinds = {kind_species};
         return "species";
     }
-    if (is_one_of(name, {"assignmentRule", "rateRule", "eventAssignment"})) {
+    if (is_one_of(local, {"assignmentRule", "rateRule", "eventAssignment"})) {
         kinds = {kind_species, kind_compartment};
         return "variable";
     }
-    if (std::strcmp(name, "initialAssignment") == 0) {
+    if (std::strcmp(local, "initialAssignment") == 0) {
         kinds = {kind_species, kind_compartment};
         return "symbol";
     }
     // A record's own references to compartments.
-    if (node == top && std::strcmp(name, "species") == 0) {
+    if (top && std::strcmp(local, "species") == 0) {
         kinds = {kind_compartment};
         return "compartment";
     }
-    if (node == top && std::strcmp(name, "compartment") == 0) {
+    if (top && std::strcmp(local, "compartment") == 0) {
         kinds = {kind_compartment};
         return "outside";
     }
     return nullptr;
 }
 
-// The node after node in document order below top, past node's own children.
-pugi::xml_node next_past(const pugi::xml_node& node, const pugi::xml_node& top) {
-    pugi::xml_node at = node;
-    while (at != top && !at.next_sibling()) {
-        at = at.parent();
-    }
-    return at == top ? pugi::xml_node() : at.next_sibling();
+// Whether a record's element named local is a species or compartment, whose compartment is a field.
+bool has_compartment_field(const char* local) {
+    return local != nullptr && is_one_of(local, {"species", "compartment"});
 }
 
 } // namespace
 
-void collect_references(const pugi::xml_node& element, std::vector<std::string>& ids, Math_names& names) {
+void collect_references(const pugi::xml_node& element, Namespace_bindings& bindings,
+                        std::vector<std::string>& ids, Math_names& names) {
     std::vector<int> kinds;
-    for (pugi::xml_node node = element; node; node = next_in_tree(node, element)) {
+    for (Kept_walk walk(element, bindings); walk.node(); walk.next()) {
+        const pugi::xml_node node = walk.node();
         if (node.type() != pugi::node_element) {
             continue;
         }
-        if (is_mathml(node, "ci")) {
+        if (walk.is_mathml("ci")) {
             const std::string_view id = ci_id(node);
-            if (!id.empty() && !is_law_parameter(node, element, id)) {
+            if (!id.empty() && !walk.is_law_parameter(id)) {
                 ids.emplace_back(id);
                 names.math.emplace(id);
             }
             continue;
         }
-        const char* attribute = reference_attribute(node, element, kinds);
+        const char* local = walk.local();
+        const char* attribute = reference_attribute(local, node == element, kinds);
         // A record's species references and its compartment are its fields.
-        const bool field = is_sbml(node, "speciesReference") ||
-                           (node == element && is_sbml_one_of(node, {"species", "compartment"}));
+        const bool field = (local != nullptr && std::strcmp(local, "speciesReference") == 0) ||
+                           (node == element && has_compartment_field(local));
         if (attribute != nullptr && !field) {
             ids.push_back(node.attribute(attribute).value());
         }
@@ -102,15 +193,32 @@ namespace {
 // walk: a walk through the node handles costs as much as the rest.
 class Math_walker : public pugi::xml_tree_walker {
   public:
-    Math_walker(const std::vector<const char*>& local, std::vector<std::string>& ids,
-                std::set<std::string>& math)
-        : local_(local), ids_(ids), math_(math) {}
+    // bindings stand where the top of the walk does.
+    Math_walker(const std::vector<const char*>& local, Namespace_bindings& bindings,
+                std::vector<std::string>& ids, std::set<std::string>& math)
+        : local_(local), bindings_(bindings), ids_(ids), math_(math) {}
     bool for_each(pugi::xml_node& node) override {
+        // The bindings follow the walk, which enters only the nodes that declare a namespace (few
+        // do): depth() is 0 for the children of the top.
+        const int depth = this->depth();
+        while (!entered_.empty() && entered_.back() >= depth) {
+            bindings_.leave();
+            entered_.pop_back();
+        }
+        if (Namespace_bindings::declares(node)) {
+            bindings_.enter(node);
+            entered_.push_back(depth);
+        }
+        take(node);
+        return true;
+    }
+    // Takes node where the bindings stand.
+    void take(const pugi::xml_node& node) {
         // Most names end in anything but "ci": that spares them the look for their namespace.
         const char* name = node.name();
         const std::size_t size = std::strlen(name);
-        if (size < 2 || name[size - 2] != 'c' || name[size - 1] != 'i' || !is_mathml(node, "ci")) {
-            return true;
+        if (size < 2 || name[size - 2] != 'c' || name[size - 1] != 'i' || !is_mathml(node, "ci", bindings_)) {
+            return;
         }
         const std::string_view id = ci_id(node);
         bool is_local = false;
@@ -121,41 +229,50 @@ class Math_walker : public pugi::xml_tree_walker {
             ids_.emplace_back(id);
             math_.emplace(id);
         }
-        return true;
+    }
+    // Leaves what the walk entered.
+    void end() {
+        for (; !entered_.empty(); entered_.pop_back()) {
+            bindings_.leave();
+        }
     }
 
   private:
     const std::vector<const char*>& local_;
+    Namespace_bindings& bindings_;
+    std::vector<int> entered_; // the depths of the nodes entered
     std::vector<std::string>& ids_;
     std::set<std::string>& math_;
 };
 
-// The ids of the ci elements under top (top included), less local.
-void collect_math(const pugi::xml_node& top, const std::vector<const char*>& local,
-                  std::vector<std::string>& ids, std::set<std::string>& math) {
-    Math_walker walker(local, ids, math);
+// The ids of the ci elements under top (top included), less local; bindings stand where top does.
+void collect_math(const pugi::xml_node& top, Namespace_bindings& bindings,
+                  const std::vector<const char*>& local, std::vector<std::string>& ids,
+                  std::set<std::string>& math) {
+    Math_walker walker(local, bindings, ids, math);
+    walker.take(top);
     pugi::xml_node node = top;
-    walker.for_each(node);
     node.traverse(walker);
+    walker.end();
 }
 
 } // namespace
 
-void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std::string>& ids,
-                                 std::set<std::string>& reference_ids, Math_names& names) {
+void collect_reaction_references(const pugi::xml_node& reaction, Namespace_bindings& bindings,
+                                 std::vector<std::string>& ids, std::set<std::string>& reference_ids,
+                                 Math_names& names) {
+    bindings.enter(reaction);
     for (pugi::xml_node child = reaction.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        const char* name = sbml_local_name(child);
-        if (name == nullptr) {
-            continue;
-        }
-        if (std::strcmp(name, "kineticLaw") == 0) {
+        bindings.enter(child);
+        const char* name = sbml_local_name(child, bindings);
+        if (name != nullptr && std::strcmp(name, "kineticLaw") == 0) {
             std::vector<const char*> local;
             local.reserve(8);
             for (const char* list : {"listOfParameters", "listOfLocalParameters"}) {
-                for (pugi::xml_node parameter = sbml_child(child, list).first_child(); parameter;
+                for (pugi::xml_node parameter = sbml_child(child, list, bindings).first_child(); parameter;
                      parameter = parameter.next_sibling()) {
                     if (parameter.type() == pugi::node_element) {
                         local.push_back(parameter.attribute("id").value());
@@ -166,32 +283,33 @@ void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std
                     }
                 }
             }
-            collect_math(child, local, ids, names.math);
-            continue;
-        }
-        const bool modifiers = std::strcmp(name, "listOfModifiers") == 0;
-        if (!modifiers && std::strcmp(name, "listOfReactants") != 0 &&
-            std::strcmp(name, "listOfProducts") != 0) {
-            continue;
-        }
-        for (pugi::xml_node reference = child.first_child(); reference;
-             reference = reference.next_sibling()) {
-            if (reference.type() != pugi::node_element) {
-                continue;
-            }
-            if (const pugi::xml_attribute id = reference.attribute("id")) {
-                reference_ids.insert(id.value());
-            }
-            if (modifiers) {
-                if (const pugi::xml_attribute species = reference.attribute("species")) {
-                    ids.push_back(species.value());
+            collect_math(child, bindings, local, ids, names.math);
+        } else if (name != nullptr &&
+                   is_one_of(name, {"listOfReactants", "listOfProducts", "listOfModifiers"})) {
+            const bool modifiers = std::strcmp(name, "listOfModifiers") == 0;
+            for (pugi::xml_node reference = child.first_child(); reference;
+                 reference = reference.next_sibling()) {
+                if (reference.type() != pugi::node_element) {
+                    continue;
+                }
+                if (const pugi::xml_attribute id = reference.attribute("id")) {
+                    reference_ids.insert(id.value());
+                }
+                if (modifiers) {
+                    if (const pugi::xml_attribute species = reference.attribute("species")) {
+                        ids.push_back(species.value());
+                    }
+                }
+                if (reference.first_child()) {
+                    bindings.enter(reference);
+                    collect_math(reference, bindings, {}, ids, names.math);
+                    bindings.leave();
                 }
             }
-            if (reference.first_child()) {
-                collect_math(reference, {}, ids, names.math);
-            }
         }
+        bindings.leave();
     }
+    bindings.leave();
 }
 
 bool Id_changes::empty() const {
@@ -218,17 +336,37 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
                              const std::function<std::string(const std::string&)>& name,
                              std::vector<std::string>& dangling) {
     bool changed = false;
-    std::vector<pugi::xml_node> removed;
+    bool remove_element = false;
     std::vector<int> kinds;
-    for (pugi::xml_node node = element; node;) {
+    Namespace_bindings bindings(element.parent());
+    Kept_walk walk(element, bindings);
+    // A node marked goes as the walk leaves it. A list left without elements goes, unless a later
+    // list of its name would then be read in its place; an event without assignments goes with it.
+    const auto left = [&](pugi::xml_node node, const char* local, bool marked, bool emptied) {
+        pugi::xml_node above = node.parent();
+        if (marked) {
+            above.remove_child(node);
+            changed = true;
+            return true;
+        }
+        if (!emptied || node == element || local == nullptr || std::strncmp(local, "listOf", 6) != 0 ||
+            first_element(node) || next_sbml_sibling(node, local, walk.bindings())) {
+            return false;
+        }
+        remove_element =
+            remove_element || (std::strcmp(local, "listOfEventAssignments") == 0 && above == element);
+        above.remove_child(node);
+        return true;
+    };
+    while (pugi::xml_node node = walk.node()) {
         if (node.type() != pugi::node_element) {
-            node = next_in_tree(node, element);
+            walk.next(false, left);
             continue;
         }
-        if (is_mathml(node, "ci")) {
+        if (walk.is_mathml("ci")) {
             std::size_t first = 0;
             const std::string id(ci_id(node, &first));
-            if (!id.empty() && !is_law_parameter(node, element, id)) {
+            if (!id.empty() && !walk.is_law_parameter(id)) {
                 bool renamed = false;
                 int gone = -1;
                 for (int kind : {kind_species, kind_compartment, kind_reaction}) {
@@ -258,10 +396,11 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
                     }
                 }
             }
-            node = next_in_tree(node, element);
+            walk.next(false, left);
             continue;
         }
-        const char* attribute_name = reference_attribute(node, element, kinds);
+        const char* local = walk.local();
+        const char* attribute_name = reference_attribute(local, node == element, kinds);
         pugi::xml_attribute attribute =
             attribute_name != nullptr ? node.attribute(attribute_name) : pugi::xml_attribute();
         bool remove = false;
@@ -276,7 +415,7 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
                 }
                 if (changes.gone[kind].count(id) != 0) {
                     // A record's compartment that is gone is left out; anything else naming it goes.
-                    if (node == element && is_sbml_one_of(node, {"species", "compartment"})) {
+                    if (node == element && has_compartment_field(local)) {
                         node.remove_attribute(attribute);
                         changed = true;
                     } else {
@@ -290,30 +429,12 @@ Follow_result follow_changes(pugi::xml_node element, const Id_changes& changes,
             return Follow_result::remove;
         }
         if (remove) {
-            removed.push_back(node);
-            node = next_past(node, element);
-            continue;
+            walk.mark();
         }
-        node = next_in_tree(node, element);
+        walk.next(remove, left);
     }
-    for (pugi::xml_node node : removed) {
-        pugi::xml_node parent = node.parent();
-        parent.remove_child(node);
-        changed = true;
-        // A list left without elements goes, unless a later list of its name would then be read in
-        // its place; an event without assignments goes with it.
-        for (const char* list = sbml_local_name(parent);
-             parent != element && list != nullptr && std::strncmp(list, "listOf", 6) == 0 &&
-             !next_sbml_sibling(parent, list) && !first_element(parent);
-             list = sbml_local_name(parent)) {
-            const bool assignments = std::strcmp(list, "listOfEventAssignments") == 0;
-            pugi::xml_node above = parent.parent();
-            above.remove_child(parent);
-            if (assignments && above == element) {
-                return Follow_result::remove;
-            }
-            parent = above;
-        }
+    if (remove_element) {
+        return Follow_result::remove;
     }
     return changed ? Follow_result::changed : Follow_result::unchanged;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/sbml_format.h"
+
 #include <pugixml.hpp>
 
 #include <functional>
@@ -25,14 +27,18 @@ struct Math_names {
 
 // Adds the ids that element names outside the fields a record holds: the species of modifiers, the
 // ids in math (but those of a kinetic law's own parameters inside that law), and the targets of
-// rules, initial assignments and event assignments. The ids in math go to names too.
-void collect_references(const pugi::xml_node& element, std::vector<std::string>& ids, Math_names& names);
+// rules, initial assignments and event assignments. The ids in math go to names too. Only SBML and
+// MathML elements are looked at: content in another namespace names nothing. bindings stand where
+// element's parent does, and are left so.
+void collect_references(const pugi::xml_node& element, Namespace_bindings& bindings,
+                        std::vector<std::string>& ids, Math_names& names);
 
 // The same for a reaction's element, which names the ids in the kinetic law, in stoichiometry math
 // and of its modifiers only; the ids of its species references (an SBML id each) go to
 // reference_ids, the ids in its math and its law's parameters to names.
-void collect_reaction_references(const pugi::xml_node& reaction, std::vector<std::string>& ids,
-                                 std::set<std::string>& reference_ids, Math_names& names);
+void collect_reaction_references(const pugi::xml_node& reaction, Namespace_bindings& bindings,
+                                 std::vector<std::string>& ids, std::set<std::string>& reference_ids,
+                                 Math_names& names);
 
 // What became of the compartments, species and reactions of the file, by kind (the order of
 // Record_kind_index): renamed (id as read to id now) or gone from the model. Math left naming a

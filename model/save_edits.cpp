@@ -105,9 +105,10 @@ void write_record(pugi::xml_node node, const std::string& id, const Reaction& re
 // ids of what it holds (local parameters, species references), and an event's own.
 void collect_written_names(const pugi::xml_node& element, int kind, std::vector<std::string>& ids) {
     Math_names names;
+    Namespace_bindings bindings(element.parent());
     if (kind == kind_reaction) {
         std::set<std::string> reference_ids;
-        collect_reaction_references(element, ids, reference_ids, names);
+        collect_reaction_references(element, bindings, ids, reference_ids, names);
         ids.insert(ids.end(), reference_ids.begin(), reference_ids.end());
         ids.insert(ids.end(), names.local.begin(), names.local.end());
         for (const char* side : {"listOfReactants", "listOfProducts"}) {
@@ -128,7 +129,7 @@ void collect_written_names(const pugi::xml_node& element, int kind, std::vector<
         ids.push_back(named.value());
     }
     if (kind < 0) {
-        collect_references(element, ids, names);
+        collect_references(element, bindings, ids, names);
     }
 }
 

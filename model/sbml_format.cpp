@@ -15,14 +15,28 @@ namespace {
 const char* const sbml_l2v1_namespace = "http://www.sbml.org/sbml/level2";
 const char* const mathml_namespace = "http://www.w3.org/1998/Math/MathML";
 
-// The namespace bound to prefix where node stands: the nearest declaration on it or above it.
-const char* namespace_of(const pugi::xml_node& node, const char* prefix, std::size_t prefix_size) {
-    std::string declaration = "xmlns:";
-    declaration.append(prefix, prefix_size);
+// Whether name declares a namespace: prefix gets the prefix it binds, empty for the default one.
+bool is_declaration(const char* name, std::string_view& prefix) {
+    if (name[0] != 'x' || std::strncmp(name, "xmlns", 5) != 0 || (name[5] != '\0' && name[5] != ':') ||
+        (name[5] == ':' && name[6] == '\0')) {
+        return false;
+    }
+    prefix = name[5] == '\0' ? std::string_view() : std::string_view(name + 6);
+    return true;
+}
+
+thread_local std::size_t steps_up = 0;
+
+// The namespace bound to prefix (the default namespace for an empty one) where node stands: the
+// nearest declaration on it or above it. pugixml's own look for the attribute: a look through each
+// attribute here would cost as much as the rest of a load.
+const char* namespace_of(const pugi::xml_node& node, std::string_view prefix) {
+    std::string declaration = "xmlns";
+    if (!prefix.empty()) {
+        declaration.append(":").append(prefix);
+    }
     for (pugi::xml_node at = node; at; at = at.parent()) {
-        if (at.type() != pugi::node_element) {
-            continue;
-        }
+        ++steps_up;
         if (const pugi::xml_attribute found = at.attribute(declaration.c_str())) {
             return found.value();
         }
@@ -46,33 +60,63 @@ bool is_sbml_namespace(const char* uri) {
     return size >= 5 && std::strcmp(rest + size - 5, "/core") == 0;
 }
 
-// Whether node is an element named local with no prefix, or with one whose namespace passes.
-template <typename Namespace_test>
-bool is_named(const pugi::xml_node& node, const char* local, Namespace_test in_namespace) {
-    // The name first: most names looked at are another's, and only elements' names count.
+bool is_mathml_namespace(const char* uri) {
+    return uri != nullptr && std::strcmp(uri, mathml_namespace) == 0;
+}
+
+// The local name of an element whose namespace passes, null for any other node. namespace_at gives
+// the namespace bound to a prefix where the element stands. An element without a prefix where no
+// default namespace is declared passes: files that declare none have it so. One where xmlns=""
+// takes the default namespace away does not: the file says it is in none.
+template <typename Namespace_test, typename Namespace_at>
+const char* local_name_in(const pugi::xml_node& node, Namespace_test in_namespace,
+                          Namespace_at namespace_at) {
     const char* name = node.name();
     const char* colon = std::strchr(name, ':');
     if (colon == nullptr) {
-        return std::strcmp(name, local) == 0 && node.type() == pugi::node_element;
+        const char* uri = namespace_at(std::string_view());
+        return uri == nullptr || in_namespace(uri) ? name : nullptr;
     }
-    return std::strcmp(colon + 1, local) == 0 && node.type() == pugi::node_element &&
-           in_namespace(namespace_of(node, name, static_cast<std::size_t>(colon - name)));
+    return in_namespace(namespace_at(std::string_view(name, static_cast<std::size_t>(colon - name))))
+               ? colon + 1
+               : nullptr;
+}
+
+// Whether node is an element named local in a namespace that passes.
+template <typename Namespace_test, typename Namespace_at>
+bool is_named(const pugi::xml_node& node, const char* local, Namespace_test in_namespace,
+              Namespace_at namespace_at) {
+    // The name first: most names looked at are another's, and only elements' names count.
+    return std::strcmp(local_name(node.name()), local) == 0 && node.type() == pugi::node_element &&
+           local_name_in(node, in_namespace, namespace_at) != nullptr;
+}
+
+// Where node stands, above it.
+auto above(const pugi::xml_node& node) {
+    return [&node](std::string_view prefix) { return namespace_of(node, prefix); };
+}
+
+// Where a walk stands.
+auto walked(const Namespace_bindings& bindings) {
+    return [&bindings](std::string_view prefix) { return bindings.uri(prefix); };
 }
 
 } // namespace
 
+std::size_t namespace_steps_up() {
+    return steps_up;
+}
+
 bool is_sbml(const pugi::xml_node& node, const char* local) {
-    return is_named(node, local, is_sbml_namespace);
+    return is_named(node, local, is_sbml_namespace, above(node));
 }
 
 bool is_mathml(const pugi::xml_node& node, const char* local) {
-    return is_named(node, local, [](const char* uri) {
-        return uri != nullptr && std::strcmp(uri, mathml_namespace) == 0;
-    });
+    return is_named(node, local, is_mathml_namespace, above(node));
 }
 
 bool is_sbml_one_of(const pugi::xml_node& node, std::initializer_list<const char*> locals) {
-    // The local name first: it spares most prefixed names the look for their namespace.
+    // The local name first: it spares most names the look for their namespace.
     if (node.type() != pugi::node_element || !is_one_of(local_name(node.name()), locals)) {
         return false;
     }
@@ -83,31 +127,163 @@ const char* sbml_local_name(const pugi::xml_node& node) {
     if (node.type() != pugi::node_element) {
         return nullptr;
     }
-    const char* name = node.name();
-    const char* colon = std::strchr(name, ':');
-    if (colon == nullptr) {
-        return name;
+    return local_name_in(node, is_sbml_namespace, above(node));
+}
+
+Namespace_bindings::Namespace_bindings(const pugi::xml_node& node) {
+    std::vector<pugi::xml_node> path;
+    for (pugi::xml_node at = node; at; at = at.parent()) {
+        path.push_back(at);
     }
-    return is_sbml_namespace(namespace_of(node, name, static_cast<std::size_t>(colon - name))) ? colon + 1
-                                                                                               : nullptr;
+    steps_up += path.size();
+    for (auto at = path.rbegin(); at != path.rend(); ++at) {
+        enter(*at);
+    }
+}
+
+void Namespace_bindings::enter(const pugi::xml_node& node) {
+    marks_.push_back(pushed_.size());
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        std::string_view prefix;
+        if (!is_declaration(attribute.name(), prefix)) {
+            continue;
+        }
+        Stack& stack = prefix.empty() ? default_ : prefixed_[prefix];
+        stack.push_back(attribute.value());
+        pushed_.push_back(&stack);
+    }
+}
+
+bool Namespace_bindings::declares(const pugi::xml_node& node) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        std::string_view prefix;
+        if (is_declaration(attribute.name(), prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Namespace_bindings::leave() {
+    if (marks_.empty()) {
+        return;
+    }
+    for (std::size_t i = marks_.back(); i < pushed_.size(); ++i) {
+        pushed_[i]->pop_back();
+    }
+    pushed_.resize(marks_.back());
+    marks_.pop_back();
+}
+
+const char* Namespace_bindings::uri(std::string_view prefix) const {
+    const Stack* stack = &default_;
+    if (!prefix.empty()) {
+        const auto found = prefixed_.find(prefix);
+        if (found == prefixed_.end()) {
+            return nullptr;
+        }
+        stack = &found->second;
+    }
+    return stack->empty() ? nullptr : stack->back();
+}
+
+bool is_sbml(const pugi::xml_node& node, const char* local, const Namespace_bindings& bindings) {
+    return is_named(node, local, is_sbml_namespace, walked(bindings));
+}
+
+bool is_mathml(const pugi::xml_node& node, const char* local, const Namespace_bindings& bindings) {
+    return is_named(node, local, is_mathml_namespace, walked(bindings));
+}
+
+const char* sbml_local_name(const pugi::xml_node& node, const Namespace_bindings& bindings) {
+    if (node.type() != pugi::node_element) {
+        return nullptr;
+    }
+    return local_name_in(node, is_sbml_namespace, walked(bindings));
+}
+
+namespace {
+
+// The first node from node on, node included, that is an SBML element named local; bindings stand
+// where node's parent does.
+pugi::xml_node sbml_from(pugi::xml_node node, const char* local, Namespace_bindings& bindings) {
+    for (; node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element || std::strcmp(local_name(node.name()), local) != 0) {
+            continue;
+        }
+        bindings.enter(node);
+        const bool found = is_sbml(node, local, bindings);
+        bindings.leave();
+        if (found) {
+            return node;
+        }
+    }
+    return pugi::xml_node();
+}
+
+} // namespace
+
+pugi::xml_node sbml_child(const pugi::xml_node& parent, const char* local, Namespace_bindings& bindings) {
+    return sbml_from(parent.first_child(), local, bindings);
+}
+
+pugi::xml_node next_sbml_sibling(const pugi::xml_node& node, const char* local,
+                                 Namespace_bindings& bindings) {
+    return sbml_from(node.next_sibling(), local, bindings);
+}
+
+const char* Child_scope::default_uri() const {
+    if (!resolved_) {
+        default_ = namespace_of(parent_, std::string_view());
+        resolved_ = true;
+    }
+    return default_;
+}
+
+Child_scope Child_scope::inner(const pugi::xml_node& child) const {
+    Child_scope scope(child);
+    const pugi::xml_attribute own = child.attribute("xmlns");
+    scope.default_ = own ? own.value() : default_uri();
+    scope.resolved_ = true;
+    return scope;
+}
+
+const char* Child_scope::sbml_local_name(const pugi::xml_node& child) const {
+    if (child.type() != pugi::node_element) {
+        return nullptr;
+    }
+    const char* name = child.name();
+    if (std::strchr(name, ':') != nullptr) {
+        return ::sbml_local_name(child);
+    }
+    // Without a prefix: the child's own declaration, or the parent's scope.
+    const pugi::xml_attribute own = child.attribute("xmlns");
+    const char* uri = own ? own.value() : default_uri();
+    return uri == nullptr || is_sbml_namespace(uri) ? name : nullptr;
+}
+
+bool Child_scope::is_sbml(const pugi::xml_node& child, const char* local) const {
+    // The name first: most names looked at are another's.
+    return std::strcmp(local_name(child.name()), local) == 0 && sbml_local_name(child) != nullptr;
+}
+
+pugi::xml_node Child_scope::sbml_from(pugi::xml_node node, const char* local) const {
+    for (; node; node = node.next_sibling()) {
+        if (is_sbml(node, local)) {
+            return node;
+        }
+    }
+    return pugi::xml_node();
 }
 
 pugi::xml_node sbml_child(const pugi::xml_node& parent, const char* local) {
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (is_sbml(child, local)) {
-            return child;
-        }
-    }
-    return pugi::xml_node();
+    return Child_scope(parent).sbml_from(parent.first_child(), local);
 }
 
 pugi::xml_node next_sbml_sibling(const pugi::xml_node& node, const char* local) {
-    for (pugi::xml_node sibling = node.next_sibling(); sibling; sibling = sibling.next_sibling()) {
-        if (is_sbml(sibling, local)) {
-            return sibling;
-        }
-    }
-    return pugi::xml_node();
+    return Child_scope(node.parent()).sbml_from(node.next_sibling(), local);
 }
 
 std::string sbml_name_under(const pugi::xml_node& parent, const char* local) {
@@ -124,7 +300,8 @@ std::string namespace_scope(const pugi::xml_node& node) {
         }
         for (const pugi::xml_attribute& attribute : at.attributes()) {
             const char* name = attribute.name();
-            if (std::strncmp(name, "xmlns:", 6) != 0 || !bound.insert(name).second) {
+            std::string_view prefix;
+            if (!is_declaration(name, prefix) || !bound.insert(name).second) {
                 continue;
             }
             std::string value = attribute.value();
@@ -202,9 +379,14 @@ void for_each_id_attribute(const pugi::xml_node& element,
 }
 
 std::array<pugi::xml_node, 3> bound_parameters(const pugi::xml_node& law) {
+    return bound_parameters(Child_scope(law));
+}
+
+std::array<pugi::xml_node, 3> bound_parameters(const Child_scope& law) {
     std::array<pugi::xml_node, 3> by_id;
     std::array<pugi::xml_node, 3> by_name;
-    for (const pugi::xml_node& parameter : sbml_children(sbml_child(law, "listOfParameters"), "parameter")) {
+    for (const pugi::xml_node& parameter :
+         sbml_children(law.inner(law.child("listOfParameters")), "parameter")) {
         const char* id = parameter.attribute("id").value();
         const char* name = parameter.attribute("name").value();
         for (int key = 0; key < 3; ++key) {

@@ -113,9 +113,8 @@ bool read_file(const std::string& path, std::string& text) {
 using Species_ids = std::unordered_set<std::string_view>;
 
 // Reads the references of one side; a species named twice counts with the sum of its coefficients.
-void read_references(const pugi::xml_node& list, const std::string& reaction_id,
-                     const Species_ids& species_ids, bool reactants, std::map<std::string, double>& into,
-                     std::set<std::string>& unread) {
+void read_references(const Child_scope& list, const std::string& reaction_id, const Species_ids& species_ids,
+                     bool reactants, std::map<std::string, double>& into, std::set<std::string>& unread) {
     for (const pugi::xml_node& reference : sbml_children(list, "speciesReference")) {
         const pugi::xml_attribute species = reference.attribute("species");
         if (!species) {
@@ -151,10 +150,10 @@ void read_references(const pugi::xml_node& list, const std::string& reaction_id,
     }
 }
 
-// Reads the bounds and the objective; returns the Bound_key bits of the parameters found.
-unsigned read_parameters(const pugi::xml_node& reaction_node, Reaction& reaction) {
-    const std::array<pugi::xml_node, 3> parameters =
-        bound_parameters(sbml_child(reaction_node, "kineticLaw"));
+// Reads the bounds and the objective from a reaction's kinetic law; returns the Bound_key bits of the
+// parameters found.
+unsigned read_parameters(const Child_scope& law, Reaction& reaction) {
+    const std::array<pugi::xml_node, 3> parameters = bound_parameters(law);
     reaction.lower_bound = read_number(parameters[bound_lower].attribute("value").value());
     reaction.upper_bound = read_number(parameters[bound_upper].attribute("value").value());
     reaction.objective_coefficient = read_number(parameters[bound_objective].attribute("value").value());
@@ -176,16 +175,17 @@ int read_list(const pugi::xml_node& model_node, const char* list_name, const cha
               File_reading& reading, Read read) {
     const pugi::xml_node list = sbml_child(model_node, list_name);
     reading.lists[kind] = list;
+    const Child_scope scope(list);
     std::size_t index = 0;
     for (const pugi::xml_node& node : list.children()) {
         if (node.type() != pugi::node_element) {
             continue;
         }
         const std::size_t at = index++;
-        if (!is_sbml(node, item_name)) {
+        if (!scope.is_sbml(node, item_name)) {
             continue;
         }
-        const int result = read(node);
+        const int result = read(node, scope);
         if (result < 0) {
             return result;
         }
@@ -283,8 +283,8 @@ struct Reaction_refs {
     unsigned bounds = 0; // the Bound_key bits of its bound parameters
 };
 
-int read_reaction(const pugi::xml_node& node, FBA_model& model, const Species_ids& species_ids,
-                  std::set<std::string>& unread, Read_records<Reaction>& read,
+int read_reaction(const pugi::xml_node& node, const Child_scope& list, FBA_model& model,
+                  const Species_ids& species_ids, std::set<std::string>& unread, Read_records<Reaction>& read,
                   std::vector<Reaction_refs>& refs) {
     std::string id;
     const int found = record_id(node, model.reactions, "reaction", id);
@@ -305,19 +305,20 @@ int read_reaction(const pugi::xml_node& node, FBA_model& model, const Species_id
     // SBML Level 2 reactions are reversible unless they say otherwise.
     const pugi::xml_attribute reversible = node.attribute("reversible");
     reaction.reversible = !reversible || is_true(reversible.value());
-    if (const pugi::xml_node notes = sbml_child(node, "notes")) {
+    const Child_scope scope = list.inner(node);
+    if (const pugi::xml_node notes = scope.child("notes")) {
         // The program's own files hold the rule as direct text, most other tools in an XHTML
         // paragraph.
         read_notes_genes(notes, reaction.genes);
     }
-    if (const pugi::xml_node reactants = sbml_child(node, "listOfReactants")) {
-        read_references(reactants, id, species_ids, true, reaction.reactants, unread);
+    if (const pugi::xml_node reactants = scope.child("listOfReactants")) {
+        read_references(scope.inner(reactants), id, species_ids, true, reaction.reactants, unread);
     }
-    if (const pugi::xml_node products = sbml_child(node, "listOfProducts")) {
-        read_references(products, id, species_ids, false, reaction.products, unread);
+    if (const pugi::xml_node products = scope.child("listOfProducts")) {
+        read_references(scope.inner(products), id, species_ids, false, reaction.products, unread);
     }
     refs.emplace_back();
-    refs.back().bounds = read_parameters(node, reaction);
+    refs.back().bounds = read_parameters(scope.inner(scope.child("kineticLaw")), reaction);
     read.push_back(model.reactions.emplace(id, std::move(reaction)).first);
     return read_taken;
 }
@@ -409,17 +410,19 @@ int read_model(const std::string& path, FBA_model& model) {
     std::vector<Reaction_refs> reaction_refs;
     std::set<std::string> reference_ids;
     Math_names names;
-    int result = read_list(
-        model_node, "listOfCompartments", "compartment", kind_compartment, reading,
-        [&](const pugi::xml_node& node) { return read_compartment(node, model, compartments_read); });
+    int result = read_list(model_node, "listOfCompartments", "compartment", kind_compartment, reading,
+                           [&](const pugi::xml_node& node, const Child_scope&) {
+                               return read_compartment(node, model, compartments_read);
+                           });
     if (result == load_ok && !sbml_child(model_node, "listOfSpecies")) {
         print_error("\n\n FBA_model::load content error. No species are found in the SBML file!!!!\n\n");
         result = load_bad_records;
     }
     if (result == load_ok) {
-        result = read_list(
-            model_node, "listOfSpecies", "species", kind_species, reading,
-            [&](const pugi::xml_node& node) { return read_species(node, model, unread, species_read); });
+        result = read_list(model_node, "listOfSpecies", "species", kind_species, reading,
+                           [&](const pugi::xml_node& node, const Child_scope&) {
+                               return read_species(node, model, unread, species_read);
+                           });
     }
     if (result == load_ok && !sbml_child(model_node, "listOfReactions")) {
         print_error("\n\n FBA_model::load content error. No reactions are found in the SBML file!!!!\n\n");
@@ -431,17 +434,19 @@ int read_model(const std::string& path, FBA_model& model) {
         species_ids.insert(entry.first);
     }
     if (result == load_ok) {
-        result = read_list(
-            model_node, "listOfReactions", "reaction", kind_reaction, reading,
-            [&](const pugi::xml_node& node) {
-                const int read =
-                    read_reaction(node, model, species_ids, unread, reactions_read, reaction_refs);
-                if (read == read_taken) {
-                    // Looked for while the element is at hand.
-                    collect_reaction_references(node, reaction_refs.back().refs, reference_ids, names);
-                }
-                return read;
-            });
+        // The reactions' content is walked with the bindings of their list, found once.
+        Namespace_bindings bindings(sbml_child(model_node, "listOfReactions"));
+        result = read_list(model_node, "listOfReactions", "reaction", kind_reaction, reading,
+                           [&](const pugi::xml_node& node, const Child_scope& list) {
+                               const int read = read_reaction(node, list, model, species_ids, unread,
+                                                              reactions_read, reaction_refs);
+                               if (read == read_taken) {
+                                   // Looked for while the element is at hand.
+                                   collect_reaction_references(node, bindings, reaction_refs.back().refs,
+                                                               reference_ids, names);
+                               }
+                               return read;
+                           });
     }
     if (result != load_ok) {
         return result;

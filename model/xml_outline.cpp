@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -320,12 +322,21 @@ class Scanner {
             if (attribute.empty()) {
                 return false;
             }
-            for (const std::string_view& other : attributes_) {
-                if (other == attribute) {
-                    return false;
+            // Looked up by name past a few: a tag may carry thousands (a root declaring every prefix).
+            if (attributes_.size() < 16) {
+                for (const std::string_view& other : attributes_) {
+                    if (other == attribute) {
+                        return false;
+                    }
                 }
+                attributes_.push_back(attribute);
+                if (attributes_.size() == 16) {
+                    many_attributes_.clear();
+                    many_attributes_.insert(attributes_.begin(), attributes_.end());
+                }
+            } else if (!many_attributes_.insert(attribute).second) {
+                return false;
             }
-            attributes_.push_back(attribute);
             while (p_ < n_ && is_xml_space(s_[p_])) {
                 ++p_;
             }
@@ -465,6 +476,7 @@ class Scanner {
     unsigned depth_;
     std::size_t p_ = 0;
     std::vector<std::string_view> attributes_;
+    std::unordered_set<std::string_view> many_attributes_; // the names of a tag's attributes past 16
 };
 
 } // namespace

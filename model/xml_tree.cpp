@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 pugi::xml_node next_in_tree(const pugi::xml_node& node, const pugi::xml_node& top, std::size_t* depth) {
@@ -140,16 +142,13 @@ bool is_xml_text(const char* text) {
     return *plain == '\0' || has_only_xml_characters(plain);
 }
 
+// Looked up by name: an element may carry thousands (a copy declaring every prefix its content uses).
 bool has_repeated_attribute(const pugi::xml_node& node) {
+    std::unordered_set<std::string_view> names;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        for (pugi::xml_attribute before = node.first_attribute(); before != attribute;
-             before = before.next_attribute()) {
-            const char* other = before.name();
-            if (other[0] == name[0] && std::strcmp(other, name) == 0) {
-                return true;
-            }
+        if (!names.insert(attribute.name()).second) {
+            return true;
         }
     }
     return false;
@@ -213,12 +212,23 @@ bool make_node_xml(pugi::xml_node node) {
         fix(node.name(), [&node](const char* made) { node.set_name(made); });
     }
     if (type == pugi::node_element) {
+        // The names of the attributes before, as made: looked up by name where there are many.
+        std::size_t count = 0;
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute && count <= 16;
+             attribute = attribute.next_attribute()) {
+            ++count;
+        }
+        std::unordered_set<std::string_view> before_names;
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
             const pugi::xml_attribute next = attribute.next_attribute();
             bool repeated = false;
-            for (pugi::xml_attribute before = node.first_attribute(); before != attribute && !repeated;
-                 before = before.next_attribute()) {
-                repeated = std::strcmp(before.name(), attribute.name()) == 0;
+            if (count > 16) {
+                repeated = before_names.count(attribute.name()) != 0;
+            } else {
+                for (pugi::xml_attribute before = node.first_attribute(); before != attribute && !repeated;
+                     before = before.next_attribute()) {
+                    repeated = std::strcmp(before.name(), attribute.name()) == 0;
+                }
             }
             if (repeated) {
                 node.remove_attribute(attribute);
@@ -226,6 +236,9 @@ bool make_node_xml(pugi::xml_node node) {
             } else {
                 fix(attribute.name(), [&attribute](const char* made) { attribute.set_name(made); });
                 fix(attribute.value(), [&attribute](const char* made) { attribute.set_value(made); });
+                if (count > 16) {
+                    before_names.insert(attribute.name());
+                }
             }
             attribute = next;
         }
