@@ -60,7 +60,9 @@ class Kept_walk {
     // emptied) is called, emptied telling whether a node below it went; left may remove the node and
     // says whether it did.
     template <typename Left> void next(bool past, Left left) {
-        if (!past) {
+        // Notes and annotations hold the file's prose and other tools' data, which name no record.
+        const char* local = path_.back().local;
+        if (!past && !(local != nullptr && is_one_of(local, {"notes", "annotation"}))) {
             if (const pugi::xml_node child = path_.back().node.first_child()) {
                 push(child);
                 return;

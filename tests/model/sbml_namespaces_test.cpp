@@ -165,3 +165,53 @@ TEST(SbmlNamespaces, DeepPrefixedContentCostsNoStepsUpTheTree) {
     }
     EXPECT_EQ(steps[0], steps[1]);
 }
+
+// Notes and annotations hold prose and other tools' data, even when written in SBML's or MathML's
+// namespace: a rename or a delete of the species they name leaves them as they are, and no warning
+// names it for them.
+TEST(SbmlNamespaces, NotesAndAnnotationsNameNoRecord) {
+    const std::string annotation =
+        "<annotation><m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><m:ci> B </m:ci></m:math>"
+        "<listOfModifiers><modifierSpeciesReference species=\"B\"/></listOfModifiers></annotation>";
+    const std::string notes =
+        "<notes><math xmlns=\"http://www.w3.org/1998/Math/MathML\"><ci>B</ci></math></notes>";
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+        "<model id=\"kept\">\n"
+        "<listOfCompartments><compartment id=\"c\" size=\"1\"/></listOfCompartments>\n"
+        "<listOfSpecies><species id=\"A\" compartment=\"c\"/><species id=\"B\" compartment=\"c\"/>"
+        "<species id=\"C\" compartment=\"c\"/></listOfSpecies>\n"
+        "<listOfRules><assignmentRule variable=\"C\">" +
+        notes + annotation +
+        "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><ci> A "
+        "</ci></math></assignmentRule></listOfRules>\n"
+        "<listOfReactions><reaction id=\"R1\" reversible=\"false\">" +
+        notes + annotation +
+        "<listOfReactants><speciesReference species=\"A\"/></listOfReactants>"
+        "<listOfProducts><speciesReference species=\"C\"/></listOfProducts></reaction></listOfReactions>\n"
+        "</model>\n</sbml>\n";
+    const std::string original = save_temp("notes_and_annotations.xml");
+    write_text(original, text);
+    const std::vector<std::pair<const char*, std::function<bool(FBA_model&)>>> edits = {
+        {"rename", [](FBA_model& model) { return model.set_species("B", "B2", model.species.at("B")); }},
+        {"delete", [](FBA_model& model) { return model.remove_species({"B"}, true) == 1; }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.first);
+        FBA_model model;
+        ASSERT_EQ(load_model(model, original), load_ok);
+        ASSERT_TRUE(edit.second(model));
+        const std::string saved = save_temp(std::string("notes_and_annotations_") + edit.first + ".xml");
+        const save_cases::Save save = save_model(model, saved);
+        ASSERT_EQ(save.result, save_ok);
+        EXPECT_EQ(read_text(saved),
+                  text.substr(0, text.find("<species id=\"B\"")) +
+                      (std::string(edit.first) == "rename" ? "<species id=\"B2\" compartment=\"c\" />" : "") +
+                      text.substr(text.find("<species id=\"C\"")));
+        EXPECT_FALSE(has_warning_naming(save.warnings, "B"));
+        EXPECT_FALSE(model.is_named_by_file("B"));
+        std::remove(saved.c_str());
+    }
+    std::remove(original.c_str());
+}
