@@ -64,18 +64,24 @@ bool is_mathml_namespace(const char* uri) {
     return uri != nullptr && std::strcmp(uri, mathml_namespace) == 0;
 }
 
-// The local name of an element whose namespace passes, null for any other node. namespace_at gives
-// the namespace bound to a prefix where the element stands. An element without a prefix where no
-// default namespace is declared passes: files that declare none have it so. One where xmlns=""
-// takes the default namespace away does not: the file says it is in none.
-template <typename Namespace_test, typename Namespace_at>
-const char* local_name_in(const pugi::xml_node& node, Namespace_test in_namespace,
+// MathML written without its namespace under SBML's default: libSBML reads it as math, and so do we.
+bool is_mathml_default_namespace(const char* uri) {
+    return is_mathml_namespace(uri) || is_sbml_namespace(uri);
+}
+
+// The local name of an element whose namespace passes, null for any other node: in_namespace tests
+// a prefix's namespace, in_default the default one. namespace_at gives the namespace bound to a
+// prefix where the element stands. An element without a prefix where no default namespace is
+// declared passes: files that declare none have it so. One where xmlns="" takes the default
+// namespace away does not: the file says it is in none.
+template <typename Namespace_test, typename Default_test, typename Namespace_at>
+const char* local_name_in(const pugi::xml_node& node, Namespace_test in_namespace, Default_test in_default,
                           Namespace_at namespace_at) {
     const char* name = node.name();
     const char* colon = std::strchr(name, ':');
     if (colon == nullptr) {
         const char* uri = namespace_at(std::string_view());
-        return uri == nullptr || in_namespace(uri) ? name : nullptr;
+        return uri == nullptr || in_default(uri) ? name : nullptr;
     }
     return in_namespace(namespace_at(std::string_view(name, static_cast<std::size_t>(colon - name))))
                ? colon + 1
@@ -83,12 +89,12 @@ const char* local_name_in(const pugi::xml_node& node, Namespace_test in_namespac
 }
 
 // Whether node is an element named local in a namespace that passes.
-template <typename Namespace_test, typename Namespace_at>
+template <typename Namespace_test, typename Default_test, typename Namespace_at>
 bool is_named(const pugi::xml_node& node, const char* local, Namespace_test in_namespace,
-              Namespace_at namespace_at) {
+              Default_test in_default, Namespace_at namespace_at) {
     // The name first: most names looked at are another's, and only elements' names count.
     return std::strcmp(local_name(node.name()), local) == 0 && node.type() == pugi::node_element &&
-           local_name_in(node, in_namespace, namespace_at) != nullptr;
+           local_name_in(node, in_namespace, in_default, namespace_at) != nullptr;
 }
 
 // Where node stands, above it.
@@ -108,11 +114,11 @@ std::size_t namespace_steps_up() {
 }
 
 bool is_sbml(const pugi::xml_node& node, const char* local) {
-    return is_named(node, local, is_sbml_namespace, above(node));
+    return is_named(node, local, is_sbml_namespace, is_sbml_namespace, above(node));
 }
 
 bool is_mathml(const pugi::xml_node& node, const char* local) {
-    return is_named(node, local, is_mathml_namespace, above(node));
+    return is_named(node, local, is_mathml_namespace, is_mathml_default_namespace, above(node));
 }
 
 bool is_sbml_one_of(const pugi::xml_node& node, std::initializer_list<const char*> locals) {
@@ -127,7 +133,7 @@ const char* sbml_local_name(const pugi::xml_node& node) {
     if (node.type() != pugi::node_element) {
         return nullptr;
     }
-    return local_name_in(node, is_sbml_namespace, above(node));
+    return local_name_in(node, is_sbml_namespace, is_sbml_namespace, above(node));
 }
 
 Namespace_bindings::Namespace_bindings(const pugi::xml_node& node) {
@@ -190,18 +196,18 @@ const char* Namespace_bindings::uri(std::string_view prefix) const {
 }
 
 bool is_sbml(const pugi::xml_node& node, const char* local, const Namespace_bindings& bindings) {
-    return is_named(node, local, is_sbml_namespace, walked(bindings));
+    return is_named(node, local, is_sbml_namespace, is_sbml_namespace, walked(bindings));
 }
 
 bool is_mathml(const pugi::xml_node& node, const char* local, const Namespace_bindings& bindings) {
-    return is_named(node, local, is_mathml_namespace, walked(bindings));
+    return is_named(node, local, is_mathml_namespace, is_mathml_default_namespace, walked(bindings));
 }
 
 const char* sbml_local_name(const pugi::xml_node& node, const Namespace_bindings& bindings) {
     if (node.type() != pugi::node_element) {
         return nullptr;
     }
-    return local_name_in(node, is_sbml_namespace, walked(bindings));
+    return local_name_in(node, is_sbml_namespace, is_sbml_namespace, walked(bindings));
 }
 
 namespace {

@@ -20,9 +20,10 @@
 // SBML's (MathML's) when its prefix is bound to an SBML (the MathML) namespace; a name without a
 // prefix when the default namespace where it stands is one, or when no default namespace is
 // declared there at all (files that declare none have it so; below xmlns="", which says the
-// content is in no namespace, it is neither). Only
-// SBML's core counts as SBML: the packages of Level 3 have namespaces of their own. Content in
-// another namespace (in an annotation, say) is no SBML, whatever its names.
+// content is in no namespace, it is neither). MathML without a prefix under SBML's default
+// namespace, which a file forgot to declare, is MathML too: libSBML reads it so. Only SBML's core
+// counts as SBML: the packages of Level 3 have namespaces of their own. Content in another
+// namespace (in an annotation, say) is neither, whatever its names.
 //
 // These look for the namespace above node: they serve the shallow elements of a file (a record, its
 // lists). A walk through content of any depth carries the bindings down instead (below).

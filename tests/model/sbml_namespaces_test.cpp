@@ -215,3 +215,41 @@ TEST(SbmlNamespaces, NotesAndAnnotationsNameNoRecord) {
     }
     std::remove(original.c_str());
 }
+
+// Math a file wrote without the MathML namespace under SBML's own, which libSBML reads as math: a
+// rename follows into it, and a delete leaves it naming the id, with a warning.
+TEST(SbmlNamespaces, MathWithoutItsNamespaceUnderSbmlsIsFollowed) {
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+        "<model id=\"m\">\n"
+        "<listOfCompartments><compartment id=\"c\" size=\"1\"/></listOfCompartments>\n"
+        "<listOfSpecies><species id=\"A\" compartment=\"c\"/><species id=\"B\" "
+        "compartment=\"c\"/></listOfSpecies>\n"
+        "<listOfRules><assignmentRule variable=\"B\"><math><ci> A "
+        "</ci></math></assignmentRule></listOfRules>\n"
+        "<listOfReactions><reaction id=\"R1\" reversible=\"false\">"
+        "<listOfReactants><speciesReference species=\"B\"/></listOfReactants>"
+        "<kineticLaw><math><ci> A </ci></math></kineticLaw></reaction></listOfReactions>\n"
+        "</model>\n</sbml>\n";
+    const std::string original = save_temp("math_without_namespace.xml");
+    write_text(original, text);
+
+    FBA_model renamed;
+    ASSERT_EQ(load_model(renamed, original), load_ok);
+    ASSERT_TRUE(renamed.set_species("A", "A2", renamed.species.at("A")));
+    const std::string saved = save_temp("math_without_namespace_renamed.xml");
+    ASSERT_EQ(save_model(renamed, saved).result, save_ok);
+    EXPECT_EQ(pieces(read_text(saved), "<ci>", "</ci>"), std::vector<std::string>(2, "<ci> A2 </ci>"));
+    EXPECT_FALSE(renamed.is_named_by_file("A"));
+
+    FBA_model deleted;
+    ASSERT_EQ(load_model(deleted, original), load_ok);
+    ASSERT_EQ(deleted.remove_species({"A"}, true), 1);
+    const save_cases::Save save = save_model(deleted, saved);
+    ASSERT_EQ(save.result, save_ok);
+    EXPECT_TRUE(has_warning_naming(save.warnings, "A"));
+    EXPECT_TRUE(deleted.is_named_by_file("A"));
+    std::remove(saved.c_str());
+    std::remove(original.c_str());
+}
