@@ -170,8 +170,7 @@ void find_layout(const std::string& text, std::size_t start, unsigned depth, Kep
 
 std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& text,
                                      const pugi::xml_document& document, Keep_scope scope,
-                                     const File_reading& reading, std::vector<Kept_place> places[3],
-                                     Math_names& names) {
+                                     const File_reading& reading, std::vector<Kept_place> places[3]) {
     const pugi::xml_node sbml = sbml_child(document, "sbml");
     const pugi::xml_node model = sbml_child(sbml, "model");
     auto kept = std::make_shared<Kept_file>();
@@ -281,7 +280,7 @@ std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& t
                     continue;
                 }
                 Kept_file::Referrer referrer;
-                collect_references(child, bindings, referrer.refs, names);
+                collect_references(child, bindings, referrer.refs);
                 referrer.index = item;
                 referrer.span = outline.children[item++].span;
                 if (!referrer.refs.empty()) {

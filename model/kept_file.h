@@ -143,11 +143,9 @@ struct Kept_place {
 // stands, otherwise pugixml's print of the document with every text made XML (for another level,
 // of what that keeps). places gets the place of each element of reading, in its order. Null when
 // nothing can be kept (content nested too deep to print).
-// The ids the math of the model's rules, assignments, events and constraints names go to names.
 std::shared_ptr<Kept_file> keep_file(const std::shared_ptr<const std::string>& text,
                                      const pugi::xml_document& document, Keep_scope scope,
-                                     const File_reading& reading, std::vector<Kept_place> places[3],
-                                     Math_names& names);
+                                     const File_reading& reading, std::vector<Kept_place> places[3]);
 
 // Whether the element of a file of another level keeps the attribute; element is "model", the
 // local name of a record's element, "unitDefinition" or "unit".

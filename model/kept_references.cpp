@@ -163,7 +163,7 @@ bool has_compartment_field(const char* local) {
 } // namespace
 
 void collect_references(const pugi::xml_node& element, Namespace_bindings& bindings,
-                        std::vector<std::string>& ids, Math_names& names) {
+                        std::vector<std::string>& ids) {
     std::vector<int> kinds;
     for (Kept_walk walk(element, bindings); walk.node(); walk.next()) {
         const pugi::xml_node node = walk.node();
@@ -174,7 +174,6 @@ void collect_references(const pugi::xml_node& element, Namespace_bindings& bindi
             const std::string_view id = ci_id(node);
             if (!id.empty() && !walk.is_law_parameter(id)) {
                 ids.emplace_back(id);
-                names.math.emplace(id);
             }
             continue;
         }
@@ -191,18 +190,22 @@ void collect_references(const pugi::xml_node& element, Namespace_bindings& bindi
 
 namespace {
 
-// The ids of the ci elements under a node, less local (a kinetic law's parameters). pugixml's own
-// walk: a walk through the node handles costs as much as the rest.
+// The ids of the ci elements under a node, less local (a kinetic law's parameters), but in notes and
+// annotations. pugixml's own walk: a walk through the node handles costs as much as the rest.
 class Math_walker : public pugi::xml_tree_walker {
   public:
     // bindings stand where the top of the walk does.
     Math_walker(const std::vector<const char*>& local, Namespace_bindings& bindings,
-                std::vector<std::string>& ids, std::set<std::string>& math)
-        : local_(local), bindings_(bindings), ids_(ids), math_(math) {}
+                std::vector<std::string>& ids)
+        : local_(local), bindings_(bindings), ids_(ids) {}
     bool for_each(pugi::xml_node& node) override {
         // The bindings follow the walk, which enters only the nodes that declare a namespace (few
         // do): depth() is 0 for the children of the top.
         const int depth = this->depth();
+        if (passed_ >= 0 && depth > passed_) {
+            return true;
+        }
+        passed_ = -1;
         while (!entered_.empty() && entered_.back() >= depth) {
             bindings_.leave();
             entered_.pop_back();
@@ -210,6 +213,10 @@ class Math_walker : public pugi::xml_tree_walker {
         if (Namespace_bindings::declares(node)) {
             bindings_.enter(node);
             entered_.push_back(depth);
+        }
+        if (is_note(node)) {
+            passed_ = depth;
+            return true;
         }
         take(node);
         return true;
@@ -229,7 +236,6 @@ class Math_walker : public pugi::xml_tree_walker {
         }
         if (!id.empty() && !is_local) {
             ids_.emplace_back(id);
-            math_.emplace(id);
         }
     }
     // Leaves what the walk entered.
@@ -240,18 +246,23 @@ class Math_walker : public pugi::xml_tree_walker {
     }
 
   private:
+    // Notes and annotations hold prose and other tools' data, which name no record.
+    bool is_note(const pugi::xml_node& node) const {
+        const char* local = local_name(node.name());
+        return is_one_of(local, {"notes", "annotation"}) && sbml_local_name(node, bindings_) != nullptr;
+    }
+
     const std::vector<const char*>& local_;
     Namespace_bindings& bindings_;
     std::vector<int> entered_; // the depths of the nodes entered
+    int passed_ = -1;          // the depth of the notes or annotation whose content is passed by
     std::vector<std::string>& ids_;
-    std::set<std::string>& math_;
 };
 
 // The ids of the ci elements under top (top included), less local; bindings stand where top does.
 void collect_math(const pugi::xml_node& top, Namespace_bindings& bindings,
-                  const std::vector<const char*>& local, std::vector<std::string>& ids,
-                  std::set<std::string>& math) {
-    Math_walker walker(local, bindings, ids, math);
+                  const std::vector<const char*>& local, std::vector<std::string>& ids) {
+    Math_walker walker(local, bindings, ids);
     walker.take(top);
     pugi::xml_node node = top;
     node.traverse(walker);
@@ -285,7 +296,7 @@ void collect_reaction_references(const pugi::xml_node& reaction, Namespace_bindi
                     }
                 }
             }
-            collect_math(child, bindings, local, ids, names.math);
+            collect_math(child, bindings, local, ids);
         } else if (name != nullptr &&
                    is_one_of(name, {"listOfReactants", "listOfProducts", "listOfModifiers"})) {
             const bool modifiers = std::strcmp(name, "listOfModifiers") == 0;
@@ -304,7 +315,7 @@ void collect_reaction_references(const pugi::xml_node& reaction, Namespace_bindi
                 }
                 if (reference.first_child()) {
                     bindings.enter(reference);
-                    collect_math(reference, bindings, {}, ids, names.math);
+                    collect_math(reference, bindings, {}, ids);
                     bindings.leave();
                 }
             }

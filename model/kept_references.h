@@ -18,24 +18,23 @@
 // parameters and, with events, events (the reader adds those of species references).
 void collect_other_ids(const pugi::xml_node& model, std::set<std::string>& ids, bool events = true);
 
-// Ids that math names, and the local parameters of kinetic laws, which the math inside their law
-// names in place of any other id.
+// The local parameters of kinetic laws, which the math inside their law names in place of any other
+// id.
 struct Math_names {
-    std::set<std::string> math;
     std::set<std::string, std::less<>> local; // looked up without a copy: laws tend to share theirs
 };
 
 // Adds the ids that element names outside the fields a record holds: the species of modifiers, the
 // ids in math (but those of a kinetic law's own parameters inside that law), and the targets of
-// rules, initial assignments and event assignments. The ids in math go to names too. Only SBML and
-// MathML elements are looked at: content in another namespace names nothing. bindings stand where
-// element's parent does, and are left so.
+// rules, initial assignments and event assignments. Only SBML and MathML elements are looked at:
+// content in another namespace, notes and annotations name nothing. bindings stand where element's
+// parent does, and are left so.
 void collect_references(const pugi::xml_node& element, Namespace_bindings& bindings,
-                        std::vector<std::string>& ids, Math_names& names);
+                        std::vector<std::string>& ids);
 
 // The same for a reaction's element, which names the ids in the kinetic law, in stoichiometry math
 // and of its modifiers only; the ids of its species references (an SBML id each) go to
-// reference_ids, the ids in its math and its law's parameters to names.
+// reference_ids, its law's parameters to names.
 void collect_reaction_references(const pugi::xml_node& reaction, Namespace_bindings& bindings,
                                  std::vector<std::string>& ids, std::set<std::string>& reference_ids,
                                  Math_names& names);

@@ -129,7 +129,7 @@ void collect_written_names(const pugi::xml_node& element, int kind, std::vector<
         ids.push_back(named.value());
     }
     if (kind < 0) {
-        collect_references(element, bindings, ids, names);
+        collect_references(element, bindings, ids);
     }
 }
 

@@ -454,7 +454,7 @@ int read_model(const std::string& path, FBA_model& model) {
 
     const Keep_scope scope = keep_scope_of(sbml);
     std::vector<Kept_place> places[3];
-    if (std::shared_ptr<Kept_file> kept = keep_file(shared_text, document, scope, reading, places, names)) {
+    if (std::shared_ptr<Kept_file> kept = keep_file(shared_text, document, scope, reading, places)) {
         if (scope != Keep_scope::everything) {
             kept->losses = describe_losses(sbml, reading);
         }

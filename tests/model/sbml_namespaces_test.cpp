@@ -167,8 +167,8 @@ TEST(SbmlNamespaces, DeepPrefixedContentCostsNoStepsUpTheTree) {
 }
 
 // Notes and annotations hold prose and other tools' data, even when written in SBML's or MathML's
-// namespace: a rename or a delete of the species they name leaves them as they are, and no warning
-// names it for them.
+// namespace: a rename or a delete of the species they name, in a rule, a reaction or its kinetic
+// law, leaves them as they are, and no warning names it for them.
 TEST(SbmlNamespaces, NotesAndAnnotationsNameNoRecord) {
     const std::string annotation =
         "<annotation><m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><m:ci> B </m:ci></m:math>"
@@ -189,7 +189,10 @@ TEST(SbmlNamespaces, NotesAndAnnotationsNameNoRecord) {
         "<listOfReactions><reaction id=\"R1\" reversible=\"false\">" +
         notes + annotation +
         "<listOfReactants><speciesReference species=\"A\"/></listOfReactants>"
-        "<listOfProducts><speciesReference species=\"C\"/></listOfProducts></reaction></listOfReactions>\n"
+        "<listOfProducts><speciesReference species=\"C\"/></listOfProducts><kineticLaw>" +
+        annotation +
+        "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><ci> A </ci></math></kineticLaw></reaction>"
+        "</listOfReactions>\n"
         "</model>\n</sbml>\n";
     const std::string original = save_temp("notes_and_annotations.xml");
     write_text(original, text);
