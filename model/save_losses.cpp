@@ -43,20 +43,8 @@ enum Cobra_part : int {
     cobra_genes = 2,
 };
 
-// The namespace bound to the prefix of name where node stands (the default one without a prefix).
-// Only looked up for the few names of the fbc package, near the top of the file.
-const char* namespace_of_name(const pugi::xml_node& node, const char* name) {
-    const char* colon = std::strchr(name, ':');
-    const std::string declaration =
-        colon == nullptr ? std::string("xmlns") : "xmlns:" + std::string(name, colon);
-    for (pugi::xml_node at = node; at; at = at.parent()) {
-        if (const pugi::xml_attribute found = at.attribute(declaration.c_str())) {
-            return found.value();
-        }
-    }
-    return nullptr;
-}
-
+// Only asked of the few names of the fbc package, near the top of the file: a look up the tree costs
+// little there.
 bool is_fbc(const pugi::xml_node& node, const char* name) {
     const char* const base = "http://www.sbml.org/sbml/level3/";
     const char* uri = namespace_of_name(node, name);

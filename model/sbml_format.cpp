@@ -109,6 +109,13 @@ auto walked(const Namespace_bindings& bindings) {
 
 } // namespace
 
+const char* namespace_of_name(const pugi::xml_node& node, const char* name) {
+    const char* colon = std::strchr(name, ':');
+    return namespace_of(node, colon == nullptr
+                                  ? std::string_view()
+                                  : std::string_view(name, static_cast<std::size_t>(colon - name)));
+}
+
 std::size_t namespace_steps_up() {
     return steps_up;
 }

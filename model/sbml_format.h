@@ -34,6 +34,9 @@ bool is_sbml_one_of(const pugi::xml_node& node, std::initializer_list<const char
 // The local name of an SBML element, null for any other node.
 const char* sbml_local_name(const pugi::xml_node& node);
 
+// The namespace the prefix of name (an element's or an attribute's) is bound to where node stands,
+// the default one for a name without a prefix; null where none is. One look up the tree.
+const char* namespace_of_name(const pugi::xml_node& node, const char* name);
 // The steps taken up a tree by this thread to find namespaces, for tests that the lookups of a walk
 // do not grow with its depth.
 std::size_t namespace_steps_up();
