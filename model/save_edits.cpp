@@ -178,26 +178,25 @@ std::string changed_start_tag(const std::string& text, const Xml_span& span,
 
 class Save_edits {
   public:
-    Save_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
+    Save_edits(const FBA_model& model, const Kept_file& file, const File_claims& claims, Xml_texts& texts,
                std::vector<std::string>& dangling, Written_shape& written)
-        : model_(model), file_(file), text_(*file.text), texts_(texts), dangling_(dangling),
-          written_(written), name_([&texts](const std::string& id) { return texts.id(id); }),
+        : model_(model), file_(file), text_(*file.text), claims_(claims), changes_(claims.changes),
+          texts_(texts), dangling_(dangling), written_(written),
+          name_([&texts](const std::string& id) { return texts.id(id); }),
           model_name_(tag_name(text_, file.model.start)) {}
 
     // With names given, nothing is written: names gets every id the kept text names once edited.
     std::vector<Text_edit> run(std::vector<std::string>* names = nullptr) {
         names_ = names;
-        File_claims claims = claim_file(model_, file_);
-        changes_ = std::move(claims.changes);
         has_changes_ = !changes_.empty();
 
         if (names_ == nullptr) {
             edit_model();
             edit_unit();
         }
-        edit_records(kind_compartment, claims.compartments);
-        edit_records(kind_species, claims.species);
-        edit_records(kind_reaction, claims.reactions);
+        edit_records(kind_compartment, claims_.compartments);
+        edit_records(kind_species, claims_.species);
+        edit_records(kind_reaction, claims_.reactions);
         edit_referrers();
         std::sort(written_.species_without_compartment.begin(), written_.species_without_compartment.end());
         std::stable_sort(edits_.begin(), edits_.end(), [](const Text_edit& a, const Text_edit& b) {
@@ -531,12 +530,13 @@ class Save_edits {
     const FBA_model& model_;
     const Kept_file& file_;
     const std::string& text_;
+    const File_claims& claims_;
+    const Id_changes& changes_;
     Xml_texts& texts_;
     std::vector<std::string>& dangling_;
     Written_shape& written_;
     std::function<std::string(const std::string&)> name_;
     const std::string model_name_; // the model element's name, with the prefix the file gives it
-    Id_changes changes_;
     bool has_changes_ = false;
     std::vector<Text_edit> edits_;
     std::vector<std::string>* names_ = nullptr;
@@ -544,9 +544,10 @@ class Save_edits {
 
 } // namespace
 
-std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
+std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file,
+                                       const File_claims& claims, Xml_texts& texts,
                                        std::vector<std::string>& dangling, Written_shape& written) {
-    return Save_edits(model, file, texts, dangling, written).run();
+    return Save_edits(model, file, claims, texts, dangling, written).run();
 }
 
 std::set<std::string> kept_text_names(const FBA_model& model) {
@@ -555,11 +556,12 @@ std::set<std::string> kept_text_names(const FBA_model& model) {
         return names;
     }
     const Kept_file& file = *model.kept;
-    Xml_texts texts(model);
+    const File_claims claims = claim_file(model, file);
+    Xml_texts texts(model, &claims.changes);
     std::vector<std::string> dangling;
     Written_shape written;
     std::vector<std::string> ids;
-    Save_edits(model, file, texts, dangling, written).run(&ids);
+    Save_edits(model, file, claims, texts, dangling, written).run(&ids);
     names.insert(ids.begin(), ids.end());
     names.insert(file.outside_ids.begin(), file.outside_ids.end());
     const auto drop = [&](const std::string& id) {

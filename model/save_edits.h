@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/fba_model.h"
+#include "model/kept_claims.h"
 #include "model/save_warnings.h"
 #include "model/xml_texts.h"
 
@@ -60,7 +61,9 @@ struct Text_edit {
 // to follow. dangling gets a line for each id in math that is gone, naming the element, and one for
 // a kept unit definition Level 2 Version 1 does not allow; written, what the edited file holds that
 // SBML does not allow and the records do not tell.
-std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file, Xml_texts& texts,
+// claims: claim_file's, which texts was made with too.
+std::vector<Text_edit> kept_file_edits(const FBA_model& model, const Kept_file& file,
+                                       const File_claims& claims, Xml_texts& texts,
                                        std::vector<std::string>& dangling, Written_shape& written);
 
 // The ids the kept text names once a save has made those edits where no record of the model is (as

@@ -94,12 +94,15 @@ int FBA_model::save_sbml(const std::string& path, std::vector<std::string>* warn
     if (path.empty()) {
         return save_failed;
     }
-    Xml_texts texts(*this);
+    // What became of the kept file's ids, worked out once for the ids written and the edits.
+    const bool edits_kept = kept && kept->text;
+    const File_claims claims = edits_kept ? claim_file(*this, *kept) : File_claims();
+    Xml_texts texts(*this, edits_kept ? &claims.changes : nullptr);
     std::vector<std::string> dangling;
     Written_shape written;
     bool saved = false;
-    if (kept && kept->text) {
-        const std::vector<Text_edit> edits = kept_file_edits(*this, *kept, texts, dangling, written);
+    if (edits_kept) {
+        const std::vector<Text_edit> edits = kept_file_edits(*this, *kept, claims, texts, dangling, written);
         const std::string& text = *kept->text;
         saved = write_file_atomically(
             path, [&text, &edits](std::FILE* file) { return write_edited(file, text, edits); });

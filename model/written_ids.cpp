@@ -21,7 +21,7 @@ std::string escaped(std::string id) {
 
 } // namespace
 
-Written_ids::Written_ids(const FBA_model& model) {
+Written_ids::Written_ids(const FBA_model& model, const Id_changes* changes) {
     std::set<std::string> bad; // in map order
     // make_xml_id changes exactly the ids that hold what XML does not allow: no copy is needed to
     // find them.
@@ -46,8 +46,12 @@ Written_ids::Written_ids(const FBA_model& model) {
         }
         // So does math naming a record that is gone, under the id that record had last.
         if (model.kept->text) {
-            const Id_changes changes = claim_file(model, *model.kept).changes;
-            for (const auto& ids : changes.last_ids) {
+            Id_changes claimed;
+            if (changes == nullptr) {
+                claimed = claim_file(model, *model.kept).changes;
+                changes = &claimed;
+            }
+            for (const auto& ids : changes->last_ids) {
                 for (const auto& entry : ids) {
                     if (has_only_xml_characters(entry.second) && could_equal_escaped(entry.second)) {
                         kept_.insert(entry.second);

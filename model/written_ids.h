@@ -5,6 +5,7 @@
 #include <string>
 
 class FBA_model;
+struct Id_changes;
 
 // The ids a save writes for the ids of a model, shared by the SBML writer and the reports that name
 // the model's elements. SBML ids share one name space, so every id the writer puts into a file counts
@@ -15,7 +16,8 @@ class FBA_model;
 class Written_ids {
   public:
     Written_ids() = default; // for a model without ids
-    explicit Written_ids(const FBA_model& model);
+    // changes: what became of the ids of the model's kept file, where the caller has worked it out.
+    explicit Written_ids(const FBA_model& model, const Id_changes* changes = nullptr);
 
     // The written id of id. An id the model does not hold (of results that outlived an edit) is given
     // one here that no other id has.

@@ -10,7 +10,7 @@
 // elements whose ids had to take a number to stay apart from another id.
 class Xml_texts {
   public:
-    explicit Xml_texts(const FBA_model& model) : ids_(model) {}
+    explicit Xml_texts(const FBA_model& model, const Id_changes* changes = nullptr) : ids_(model, changes) {}
     std::string text(std::string value);
     std::string id(const std::string& value);
     bool is_written_as_it_is(const std::string& value) { return ids_.writes_as_it_is(value); }
