@@ -248,8 +248,13 @@ class Math_walker : public pugi::xml_tree_walker {
   private:
     // Notes and annotations hold prose and other tools' data, which name no record.
     bool is_note(const pugi::xml_node& node) const {
-        const char* local = local_name(node.name());
-        return is_one_of(local, {"notes", "annotation"}) && sbml_local_name(node, bindings_) != nullptr;
+        // The last letter first: it spares most names the rest.
+        const std::string_view name = node.name();
+        if (name.empty() || (name.back() != 's' && name.back() != 'n')) {
+            return false;
+        }
+        return is_one_of(local_name(name.data()), {"notes", "annotation"}) &&
+               sbml_local_name(node, bindings_) != nullptr;
     }
 
     const std::vector<const char*>& local_;
